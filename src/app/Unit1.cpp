@@ -1,0 +1,550 @@
+#include "Unit1.h"
+
+#include <cmath>
+
+#include "Clock.h"
+#include "Dialogue.h"
+#include "GameClasses.h"
+#include "GuiBase.h"
+#include "Http.h"
+#include "Random.h"
+#include "ScoreStore.h"
+#include "Settings.h"
+#include "Share.h"
+#include "Shell.h"
+#include "Sound.h"
+#include "States.h"
+
+TForm1* Form1 = nullptr;
+
+std::string PlayerName;
+std::string ScoreCode;
+std::string PlayerCountry;
+TGameState GameState = 0;
+int MenuSong = 0, GameSong = 0, ScoreSong = 0;
+int32_t MusicVolume = 250;
+int32_t EffectsVolume = 250;
+int32_t PlayerCount = 0;
+int32_t CurrentPlayer = 0;
+int32_t KeyCount = 4;
+bool FullScreen = false;
+bool AntialiasOption = true;
+IndexedArray<int32_t, 0, 5> Keys;
+IndexedArray<int32_t, 0, 5> DefaultKeys;
+TPoint WindowOffset{0, 0};
+uint8_t HighScoreView = 0;
+TShareScreen* ShareScreen = nullptr;
+uint32_t LastRenderTick = 0;
+
+namespace {
+
+// The effect sounds, slot by slot.
+const char* const kSoundNames[22] = {
+    "check",   "ball_side", "ball_gold", "ball_step", "ball_bita", "ball_crash", "ball_dead", "lostlife",
+    "startlevel", "banan",  "big",       "small",     "magnit",    "3balls",     "money",     "extralife",
+    "fireball", "bananas",  "bigball",   "gameover",  "stagecomplete", "opendoor"};
+
+bool isSpecialKeyCode(int c) { return c == 9 || c == 16 || c == 17 || (c >= 32 && c <= 40) || c == 45 || c == 46; }
+
+}  // namespace
+
+TByteSet BindableChars() {
+    TByteSet s;
+    s.set(39);
+    for (int c = 42; c <= 57; ++c) s.set(static_cast<std::size_t>(c));
+    s.set(59);
+    s.set(61);
+    for (int c = 65; c <= 93; ++c) s.set(static_cast<std::size_t>(c));
+    s.set(96);
+    return s;
+}
+
+TByteSet SpecialKeyCodes() {
+    TByteSet s;
+    for (int c = 0; c < 256; ++c)
+        if (isSpecialKeyCode(c)) s.set(static_cast<std::size_t>(c));
+    return s;
+}
+
+// ---- the form ----
+
+TForm1::TForm1() {
+    Caption = "Tallowick";
+    ClientWidth = 800;
+    ClientHeight = 600;
+    Device = std::make_unique<TGfxDevice>(this);
+    Device->Width = 800;
+    Device->Height = 600;
+    Device->VSync = true;
+    Device->OnInitialize = [this](TGfxDevice*, bool& Success) { DeviceInitialize(Success); };
+    Device->OnRender = [this](TGfxDevice*) { DeviceRender(); };
+    Timer.MaxFPS = 100;
+    Timer.Enabled = false;
+    Timer.OnTimer = [this] { TimerTimer(); };
+    MyCanvas = std::make_unique<TGfxCanvas>(Device.get());
+    MyCanvas->Antialias = false;
+    Images = std::make_unique<TGfxImages>(Device.get());
+    Images->MipMappping = false;
+    Fonts = std::make_unique<TGfxFonts>(Device.get());
+    Fonts->Canvas = MyCanvas.get();
+    Archive = std::make_unique<TGfxDb>("Data\\data.zqk", opReadOnly);
+    Archive2 = std::make_unique<TGfxDb>("Data\\data1.zqk", opReadOnly);
+    IdHTTP1 = std::make_unique<THttpClient>();
+    Timer1.Interval = 100;
+    Timer1.Enabled = false;
+    Timer1.OnTimer = [this] { Timer1Timer(); };
+
+    OnKeyDown = [this](uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
+    OnKeyUp = [this](uint16_t& Key, TShiftState Shift) { FormKeyUp(Key, Shift); };
+    OnMouseDown = [this](TMouseButton B, TShiftState S, int X, int Y) { FormMouseDown(B, S, X, Y); };
+    OnMouseUp = [this](TMouseButton B, TShiftState S, int X, int Y) { FormMouseUp(B, S, X, Y); };
+    OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
+    OnClose = [this] { FormClose(); };
+    OnDestroy = [this] { FormDestroy(); };
+    OnMinimizeCommand = [this] { WMSysCommand(0xF020); };
+    OnMinimizedSize = [this] { WMSize(1); };
+
+    // The GUI root takes over the form's mouse and key events (and calls the handlers above first).
+    GuiBase = std::make_unique<TGuiBase>(Device.get(), this);
+    GuiBase->Canvas = MyCanvas.get();
+    GuiBase->Images = Images.get();
+    GuiBase->Fonts = Fonts.get();
+}
+
+TForm1::~TForm1() {
+    // Sprites go before the collections they draw from.
+    SpriteEngine.reset();
+    GuiBase.reset();
+}
+
+void TForm1::FormCreate() {
+    // 1. The device; its start loads every image and font.
+    if (!Device->Initialize()) {
+        ShowMessageBox("Failed to initialize device!", Application().Title, miError);
+        Application().Terminate();
+        return;
+    }
+    DeviceReady = true;
+    // 2. The polled keyboard is never read.
+    // 3. The GUI layout; the result is not looked at.
+    GuiBase->Root()->LoadFromFile("Data\\gfx.zqk");
+    // 4.
+    BindMenuButtons();
+    // 5. The sound library.
+    SoundInit(44100, 64);
+    // 6. The free key sets.
+    FreePrintableKeys = BindableChars();
+    FreeSpecialKeys = SpecialKeyCodes();
+    // 7. Option defaults.
+    FullScreen = false;
+    AntialiasOption = true;
+    PlayerCountry = "";
+    PlayerName = "";
+    SetScore(0);
+    MusicVolume = 250;
+    EffectsVolume = 250;
+    CurrentPlayer = 0;
+    PlayerCount = 0;
+    // 8.
+    ResetHighScores();
+    // 9. Key bindings.
+    KeyCount = 4;
+    const int32_t defaults[4] = {39, 37, 32, 38};
+    for (int i = 0; i < 4; ++i) {
+        Keys[i] = defaults[i];
+        DefaultKeys[i] = defaults[i];
+    }
+    // 10.
+    LoadConfig();
+    // 11. The bound keys leave the free sets; the special test comes first.
+    for (int i = 0; i < KeyCount && i <= 5; ++i) {
+        int32_t code = Keys[i];
+        if (isSpecialKeyCode(code)) {
+            FreeSpecialKeys.reset(static_cast<std::size_t>(code));
+        } else {
+            unsigned char c = static_cast<unsigned char>(UpperAscii(static_cast<char>(code & 0xFF)));
+            if (BindableChars().test(c)) FreePrintableKeys.reset(c);
+        }
+    }
+    // 12.
+    Device->SetWindowed(!FullScreen);
+    // 13. Placement.
+    if (Device->Windowed()) {
+        TPoint screen = ScreenSize();
+        Left = safe_round(double(screen.X) / 2.0 - double(Width()) / 2.0);
+        Top = safe_round(double(screen.Y) / 2.0 - double(Height()) / 2.0);
+        ApplyPosition();
+    } else {
+        Left = 0;
+        Top = 0;
+        WindowOffset = TPoint{5, 34};
+    }
+    // 14.
+    MyCanvas->Antialias = AntialiasOption;
+    // 15.
+    SpriteEngine = std::make_unique<TSpriteEngine>();
+    SpriteEngine->Images = Images.get();
+    SpriteEngine->SetCanvas(MyCanvas.get());
+    // 16.
+    if (CurrentPlayer < 0 || CurrentPlayer > 9) CurrentPlayer = 0;
+    PlayerName = Players[CurrentPlayer].Name;
+    // 17. Songs.
+    MenuSong = SongLoad("Sounds/1.xm");
+    GameSong = SongLoad("Sounds/2.xm");
+    ScoreSong = SongLoad("Sounds/3.xm");
+    SongSetMasterVolume(MenuSong, MusicVolume);
+    SongSetMasterVolume(GameSong, MusicVolume);
+    SongSetMasterVolume(ScoreSong, MusicVolume);
+    SongSetLooping(MenuSong, true);
+    SongSetLooping(GameSong, true);
+    SongSetLooping(ScoreSong, true);
+    SongPlay(MenuSong);
+    // 18.
+    OpenSounds();
+    // 19.
+    EnterState(gsLogos);
+    // 20. The game draws its own pointer.
+    ShowSystemCursor(false);
+    // 21. Particles; the particle picture is found by its name.
+    ParticleManager = new TXParticleManager();
+    ParticleManager->Canvas = MyCanvas.get();
+    ParticleManager->Image = Images->Image("particles");
+    ParticleManager->LoadAll(*Archive);
+    // 22.
+    CursorSprite = new TCursor(SpriteEngine.get());
+    // 23.
+    ShareScreen = new TShareScreen();
+    ShareScreen->LoadConfig();
+}
+
+void TForm1::DeviceInitialize(bool& Success) {
+    Success = Images->LoadFromGfxDb(*Archive);
+    if (Success) Success = Fonts->LoadFromGfxDb(*Archive);
+    if (Success) Success = Fonts->LoadFromGfxDb(*Archive2);
+    Timer.Enabled = Success;
+}
+
+void TForm1::FormClose() {
+    if (!SaveConfig())
+        ShowMessageBox("The settings could not be saved.", Application().Title, miError);
+    OpenPlayLink();
+}
+
+void TForm1::FormDestroy() {
+    SongFree(MenuSong);
+    SongFree(GameSong);
+    SongFree(ScoreSong);
+    MenuSong = GameSong = ScoreSong = 0;
+    SoundClose();
+    delete ParticleManager;
+    ParticleManager = nullptr;
+    Device->Finalize();
+}
+
+void OpenPlayLink() { OpenLinkFile("play.url"); }
+
+void OpenLinkFile(const std::string& FileName) {
+    if (FileExists(FileName)) ShellOpenLinkFile(FileName);
+}
+
+// ---- frame loop ----
+
+void TForm1::TimerTimer() {
+    ProcessState(GameState);
+    ClearKeyHits();
+}
+
+void TForm1::ClearKeyHits() { KeyHit.Fill(false); }
+
+void RenderStateFrame(bool WithGui) {
+    if (!Form1) return;
+    Form1->Device->Render(0, true);
+    if (WithGui && Form1->GuiBase) Form1->GuiBase->Update();
+    Form1->Device->Flip();
+}
+
+void TForm1::drawPicture(const char* Name, float X, float Y, int Effect) {
+    if (TGfxImage* img = Images->Image(Name)) MyCanvas->Draw(img, X, Y, 0, Effect);
+}
+
+void TForm1::drawFuse() {
+    for (int i = 0; i <= 8; ++i) {
+        if (!FuseFireOn[i]) continue;
+        if (TXParticleSystem* s = FuseFires[i].Get())
+            s->Draw(MyCanvas.get(), 0, 0);
+        else
+            FuseFireOn[i] = false;
+    }
+}
+
+void TForm1::drawParticlesExcept(std::initializer_list<const char*> Names) {
+    if (!ParticleManager) return;
+    for (int i = 0; i < ParticleManager->Count(); ++i) {
+        TXParticleSystem* s = ParticleManager->Items(i);
+        bool skip = false;
+        for (const char* n : Names)
+            if (s->Name == n) skip = true;
+        if (!skip) s->Draw(MyCanvas.get(), 0, 0);
+    }
+}
+
+void TForm1::drawParticlesOnly(const char* Name) {
+    if (!ParticleManager) return;
+    for (int i = 0; i < ParticleManager->Count(); ++i) {
+        TXParticleSystem* s = ParticleManager->Items(i);
+        if (s->Name == Name) s->Draw(MyCanvas.get(), 0, 0);
+    }
+}
+
+void TForm1::drawPause() {
+    TGfxFont* f = Fonts->Font("PauseText");
+    if (!f) return;
+    f->TextOut("PAUSE", 400 - f->TextWidth("PAUSE") / 2, 280, 0xFF1721FC);
+}
+
+void TForm1::DeviceRender() {
+    // Frame step: 0 on the first frame, else the elapsed milliseconds * 0.001, at most 0.001.
+    float dt;
+    if (LastRenderTick != 0) {
+        uint32_t elapsed = GetTickCount() - LastRenderTick;
+        dt = static_cast<float>(elapsed * 0.001);
+        if (dt > 0.001f) dt = 0.001f;
+        LastRenderTick = GetTickCount();
+    } else {
+        LastRenderTick = GetTickCount();
+        dt = 0;
+    }
+    const float pdt = 10 * dt;
+    TSpriteEngine* e = SpriteEngine.get();
+    if (!e) return;
+    auto collision = [&] { e->Collision(); };
+    auto dead = [&] { e->Dead(); };
+    auto draw = [&] { e->Draw(); };
+    auto move = [&] { e->Move(dt); };
+    auto gui = [&] { GuiBase->Draw(); };
+    auto pupdate = [&] {
+        if (ParticleManager) ParticleManager->Update(pdt);
+    };
+    auto pdraw = [&] {
+        if (ParticleManager) ParticleManager->Draw(0, 0);
+    };
+    auto panel = [&] { DrawPanelNumbers(); };
+    auto cmove = [&] {
+        if (CursorSprite) CursorSprite->DoMove(dt);
+    };
+    auto cdraw = [&] {
+        if (CursorSprite) CursorSprite->DoDraw();
+    };
+
+    switch (GameState) {
+        case gsExitToMenu:
+            collision(); dead(); draw(); drawFuse(); cmove(); gui(); pupdate(); panel(); cdraw();
+            break;
+        case gsMainMenu:
+            drawPicture("back", 0, 0, fxBlend);
+            drawPicture("logo_zqkm", 650, 450, fxBlend);
+            collision(); dead(); draw(); move(); gui(); pupdate(); pdraw(); cdraw();
+            break;
+        case gsPlay:
+        case gsLevelStart:
+            dead(); draw(); move(); pupdate(); panel();
+            drawParticlesExcept({"Bonus", "waterfall", "dontpaint"});
+            break;
+        case gsGameOver:
+            collision(); dead(); draw(); drawFuse(); move(); gui(); pupdate(); panel();
+            drawParticlesExcept({"Bonus", "waterfall", "dontpaint"});
+            break;
+        case gsStageComplete:
+            collision(); dead(); draw(); drawFuse(); move(); gui(); pupdate(); panel();
+            drawParticlesExcept({"Bonus", "waterfall", "dontpaint", "cursortail"});
+            if (CursorSprite && CursorSprite->Visible) cdraw();
+            break;
+        case gsPause:
+            collision(); dead(); draw(); drawFuse(); cmove(); gui(); pupdate(); panel(); drawPause(); cdraw();
+            break;
+        case gsYourScore:
+        case gsSendScore:
+        case gsYourCountry:
+            if (GameFinished) {
+                drawPicture("endgame", 0, 0, fxOpaque);
+                gui(); cmove(); pupdate(); cdraw();
+                drawParticlesOnly("salut");
+            } else {
+                drawPicture("backgame", 0, 0, fxOpaque);
+                collision(); dead(); draw(); drawFuse(); move(); gui(); pupdate(); panel(); cdraw();
+            }
+            break;
+        case gsLostLife:
+            collision(); dead(); draw(); move(); pupdate(); panel();
+            drawParticlesExcept({"Bonus", "waterfall", "dontpaint"});
+            break;
+        case gsSpeech:
+            collision(); dead(); draw(); drawFuse(); move(); gui(); pupdate(); panel();
+            if (SpeechTextShown) DrawSpeechText();
+            drawParticlesExcept({"Bonus", "waterfall", "dontpaint", "cursortail"});
+            cmove(); pupdate(); cdraw();
+            break;
+        case gsEndGame:
+            cmove(); pupdate(); cdraw();
+            drawParticlesOnly("salut");
+            break;
+        case gsShare:
+            move(); pupdate();
+            if (ShareScreen) {
+                ShareScreen->UpdateHover();
+                ShareScreen->Draw();
+            }
+            cdraw();
+            break;
+        default:
+            collision(); dead(); draw(); move(); gui(); pupdate(); pdraw(); cdraw();
+            break;
+    }
+}
+
+void TForm1::Timer1Timer() {
+    if (GameState == gsShare && ShareScreen && ShareScreen->Countdown > 0) --ShareScreen->Countdown;
+    if (GameState != gsPlay) return;
+    // The fuse: fire i goes out when fewer than (i + 1) * q ticks are left.
+    const int32_t q = BonusTicksTotal / 9;
+    for (int i = 1; i <= 8; ++i) {
+        if (BonusTicksLeft < (i + 1) * q && FuseFireOn[i]) {
+            if (TXParticleSystem* s = FuseFires[i].Get()) s->Stop(false);
+            FuseFireOn[i] = false;
+        }
+    }
+    if (BonusTicksLeft > 1) {
+        --BonusTicksLeft;
+        return;
+    }
+    if (BonusTicksLeft != 1) return;
+    // Expiry.
+    if (FuseFireOn[0])
+        if (TXParticleSystem* s = FuseFires[0].Get()) s->Stop(false);
+    FuseFireOn[0] = false;
+    int code = BonusIcon ? BonusIcon->Code : -1;
+    switch (code) {
+        case 0:
+        case 1:
+            if (Bat) Bat->SetKind(0);
+            break;
+        case 2:
+            if (Bat) {
+                Bat->SetKind(0);
+                Bat->PatternIndex = 3;
+                Bat->BodyTargetPattern = 3;
+            }
+            for (int i = 0; i < BallCount && i <= 2; ++i)
+                if (Balls[i]) Balls[i]->Held = false;
+            break;
+        case 5:
+            for (int i = 0; i < BallCount && i <= 2; ++i) {
+                if (!Balls[i]) continue;
+                Balls[i]->SetImageName("ball");
+                if (Balls[i]->Shadow) Balls[i]->Shadow->SetImageName("ball");
+            }
+            break;
+        case 7:
+            for (int i = 0; i < BallCount && i <= 2; ++i) {
+                TBall* b = Balls[i];
+                if (!b) continue;
+                b->Superball = false;
+                if (b->TrailOn)
+                    if (TXParticleSystem* s = b->Trail.Get()) s->Stop(false);
+                b->TrailOn = false;
+            }
+            break;
+        case 8:
+            BananasMode = false;
+            ThrowDelay = 0;
+            break;
+        default:
+            break;
+    }
+    if (BonusIconShown && BonusIcon) BonusIcon->Dead();
+    BonusTicksLeft = 0;
+    BonusIconShown = false;
+}
+
+// ---- input and the close rules ----
+
+void TForm1::FormKeyDown(uint16_t& Key, TShiftState) {
+    if (Key > 255) return;
+    KeyDown[Key] = true;
+}
+
+void TForm1::FormKeyUp(uint16_t& Key, TShiftState) {
+    if (Key > 255) return;
+    KeyDown[Key] = false;
+    KeyHit[Key] = true;
+}
+
+void TForm1::FormMouseDown(TMouseButton Button, TShiftState, int, int) {
+    if (CursorSprite && CursorSprite->Visible) CursorSprite->SetImageName("cursor1");
+    if (GameState == gsShare && ShareScreen) {
+        std::vector<TShareButton*> list = ShareScreen->Buttons;
+        for (TShareButton* b : list)
+            if (Button == mbLeft && b->Hover) b->Click();
+    }
+}
+
+void TForm1::FormMouseUp(TMouseButton, TShiftState, int, int) {
+    if (CursorSprite && CursorSprite->Visible) CursorSprite->SetImageName("cursor");
+}
+
+void TForm1::WMSysCommand(uint32_t Command) {
+    if ((Command & 0xFFF0) == 0xF020 && GameState == gsPlay) EnterState(gsPause);
+}
+
+void TForm1::WMSize(uint32_t SizeType) {
+    if (SizeType == 1 && GameState == gsPlay) EnterState(gsPause);
+}
+
+void TForm1::FormCloseQuery(bool& CanClose) {
+    CanClose = false;
+    switch (GameState) {
+        case gsMainMenu: case gsHelp: case gsOptions: case gsHighScore: case gsClearScores:
+        case gsChooseDifficulty: case gsChangePlayer: case gsDeletePlayer: case gsSound: case gsGraphics:
+        case gsControls:
+            LeaveState(GameState);
+            EnterState(gsExitGame);
+            break;
+        case gsPlay:
+            EnterState(gsExitToMenu);
+            break;
+        case gsPause:
+            LeaveState(gsPause);
+            EnterState(gsExitToMenu);
+            break;
+        case gsShare:
+            CanClose = ShareScreen && ShareScreen->Countdown == 0;
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- effect sounds ----
+
+void TForm1::OpenSounds() {
+    for (int i = 0; i <= 21; ++i) {
+        Sounds[i].Stream = SoundStreamOpen(std::string("Sounds/") + kSoundNames[i] + ".wav");
+        Sounds[i].Playing = false;
+    }
+}
+
+void TForm1::PlaySound(const std::string& Name) {
+    int slot = -1;
+    for (int i = 0; i <= 21; ++i)
+        if (Name == kSoundNames[i]) slot = i;
+    if (slot < 0) return;
+    TSoundSlot& s = Sounds[slot];
+    if (s.Playing) {
+        SoundStreamStop(s.Stream);
+        s.Channel = -1;
+        s.Playing = false;
+    }
+    s.Channel = SoundStreamPlay(-1, s.Stream);
+    s.Playing = s.Channel >= 0;
+    if (s.Channel >= 0) SoundSetVolume(s.Channel, EffectsVolume);
+}

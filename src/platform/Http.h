@@ -1,0 +1,18 @@
+// Blocking HTTP GET with time limits and a cap on the answer size.
+#pragma once
+
+#include <string>
+
+class THttpClient {
+public:
+    THttpClient();
+    ~THttpClient();
+    // The body of a successful answer; false on no connection, an error status or a time-out.
+    bool Get(const std::string& Url, std::string& Body);
+    long ConnectTimeoutMs = 5000;
+    long TotalTimeoutMs = 10000;
+    std::size_t MaxBody = 64 * 1024;
+
+private:
+    void* handle_ = nullptr;
+};

@@ -1,0 +1,6 @@
+#include "Random.h"
+
+TGameRandom& GameRandom() {
+    static TGameRandom generator;
+    return generator;
+}

@@ -1,0 +1,4 @@
+#include "Dialogue.h"
+
+// Placeholder until the dialogue lands.
+void DrawSpeechText() {}

@@ -1,0 +1,4 @@
+// Dialogue lines of the story scenes.
+#pragma once
+
+void DrawSpeechText();

@@ -1,0 +1,188 @@
+#include "Harness.h"
+
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "Application.h"
+#include "Share.h"
+
+namespace {
+void headlessEnvironment() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+}
+}  // namespace
+
+GameHarness::GameHarness(const std::string& RunDir) {
+    headlessEnvironment();
+    SetCurrentClock(&clock_);
+    char buf[4096];
+    if (getcwd(buf, sizeof buf)) oldDir_ = buf;
+    if (chdir(RunDir.c_str()) != 0) throw std::runtime_error("no run directory " + RunDir);
+    SetMessageBoxHook([this](const std::string& Text, const std::string&) { messages_.push_back(Text); });
+    TApplication& app = Application();
+    app = TApplication();
+    app.Initialize();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    form_ = std::make_unique<TForm1>();
+    Form1 = form_.get();
+    app.SetMainForm(form_.get());
+    form_->CreateWindowHandle();
+    form_->Device->KeepFrames = true;
+    app.AddFrameTimer(&form_->Timer);
+    app.AddTimer(&form_->Timer1);
+    guarded([&] { form_->FormCreate(); });
+    started_ = !app.Terminated();
+}
+
+GameHarness::~GameHarness() {
+    TApplication& app = Application();
+    if (form_) {
+        guarded([&] { form_->FormDestroy(); });
+        form_.reset();
+    }
+    Form1 = nullptr;
+    delete ShareScreen;
+    ShareScreen = nullptr;
+    app.RemoveTimers();
+    app.SetMainForm(nullptr);
+    GameState = 0;
+    LastRenderTick = 0;
+    SetMessageBoxHook(nullptr);
+    SetCurrentClock(nullptr);
+    if (!oldDir_.empty() && chdir(oldDir_.c_str()) != 0) {
+    }
+}
+
+void GameHarness::Step(int Ticks, uint32_t MsPerTick) {
+    for (int i = 0; i < Ticks && !Application().Terminated(); ++i) {
+        clock_.Advance(MsPerTick);
+        Application().RunOnce(false);
+    }
+}
+
+void GameHarness::push(SDL_Event& E) {
+    if (form_ && form_->Window()) E.window.windowID = SDL_GetWindowID(form_->Window());
+    SDL_PushEvent(&E);
+}
+
+static SDL_Event keyEvent(Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    e.key.keysym.mod = KMOD_NONE;
+    return e;
+}
+
+void GameHarness::KeyDown(SDL_Scancode Code) {
+    SDL_Event e = keyEvent(SDL_KEYDOWN, Code);
+    SDL_PushEvent(&e);
+}
+
+void GameHarness::KeyUp(SDL_Scancode Code) {
+    SDL_Event e = keyEvent(SDL_KEYUP, Code);
+    SDL_PushEvent(&e);
+}
+
+void GameHarness::Tap(SDL_Scancode Code) {
+    KeyDown(Code);
+    KeyUp(Code);
+}
+
+void GameHarness::Text(const std::string& Characters) {
+    for (char c : Characters) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.text[0] = c;
+        e.text.text[1] = 0;
+        SDL_PushEvent(&e);
+    }
+}
+
+void GameHarness::MouseMove(int X, int Y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = X;
+    e.motion.y = Y;
+    push(e);
+}
+
+void GameHarness::MouseDown(int X, int Y, uint8_t Button) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = Button;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = X;
+    e.button.y = Y;
+    push(e);
+}
+
+void GameHarness::MouseUp(int X, int Y, uint8_t Button) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = Button;
+    e.button.state = SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = X;
+    e.button.y = Y;
+    push(e);
+}
+
+void GameHarness::CloseWindow() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    push(e);
+}
+
+void GameHarness::Minimize() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    push(e);
+}
+
+void GameHarness::Pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Application().DispatchEvent(e);
+}
+
+const std::vector<uint32_t>& GameHarness::Frame() const { return form_->Device->LastFrame(); }
+
+uint32_t GameHarness::Pixel(int X, int Y) const {
+    const auto& f = Frame();
+    if (X < 0 || Y < 0 || X >= 800 || Y >= 600 || f.empty()) return 0;
+    return f[static_cast<std::size_t>(Y) * 800 + static_cast<std::size_t>(X)];
+}
+
+bool GameHarness::SaveFrame(const std::string& PngPath) const { return SavePixelsPng(PngPath, Frame(), 800, 600); }
+
+bool SavePixelsPng(const std::string& Path, const std::vector<uint32_t>& Pixels, int Width, int Height) {
+    if (Pixels.size() < static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height)) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(Pixels.data()), Width, Height, 32,
+                                                        Width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    bool ok = IMG_SavePNG(s, Path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+TempDir::TempDir() {
+    char tmpl[] = "/tmp/tallowick-test-XXXXXX";
+    char* p = mkdtemp(tmpl);
+    if (!p) throw std::runtime_error("mkdtemp failed");
+    path_ = p;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}

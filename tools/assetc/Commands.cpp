@@ -1,0 +1,6 @@
+#include "Commands.h"
+
+std::vector<AssetCommand>& AssetCommands() {
+    static std::vector<AssetCommand> table;
+    return table;
+}
