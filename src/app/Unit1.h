@@ -201,6 +201,10 @@ public:
 
     // True once FormCreate went past the device start.
     bool DeviceReady = false;
+    // The frame step of the last DeviceRender (seconds).
+    float LastFrameStep = 0;
+    // Reads the tick count and returns this frame's step.
+    float FrameStep();
 
 private:
     void drawPicture(const char* Name, float X, float Y, int Effect);
