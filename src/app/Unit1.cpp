@@ -103,6 +103,7 @@ TForm1::TForm1() {
     OnDestroy = [this] { FormDestroy(); };
     OnMinimizeCommand = [this] { WMSysCommand(0xF020); };
     OnMinimizedSize = [this] { WMSize(1); };
+    OnRenderReset = [this] { Device->HandleRenderReset(); };
 
     // The GUI root takes over the form's mouse and key events (and calls the handlers above first).
     GuiBase = std::make_unique<TGuiBase>(Device.get(), this);

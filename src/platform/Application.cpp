@@ -125,6 +125,12 @@ void TApplication::DispatchEvent(const SDL_Event& E) {
                 });
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            guarded([&] {
+                if (f->OnRenderReset) f->OnRenderReset();
+            });
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             int vk = VirtualKeyFromSdl(E.key.keysym.sym, E.key.keysym.scancode);

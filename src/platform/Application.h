@@ -45,6 +45,8 @@ public:
     // The window is being minimised (system command, then size message).
     std::function<void()> OnMinimizeCommand;
     std::function<void()> OnMinimizedSize;
+    // The renderer lost its textures (target or device reset).
+    std::function<void()> OnRenderReset;
 
     // Creates the window (hidden); Show makes it visible.
     bool CreateWindowHandle();
