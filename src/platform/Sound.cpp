@@ -1,18 +1,172 @@
 #include "Sound.h"
 
-// Placeholder: silent until the mixer layer lands.
-bool SoundInit(int, int) { return false; }
-void SoundClose() {}
-bool SoundActive() { return false; }
-int SoundStreamOpen(const std::string&) { return 0; }
-int SoundStreamPlay(int, int) { return -1; }
-void SoundStreamStop(int) {}
-void SoundSetVolume(int, int) {}
-bool SoundChannelPlaying(int) { return false; }
-int SongLoad(const std::string&) { return 0; }
-void SongFree(int) {}
-void SongPlay(int) {}
-void SongStop(int) {}
-void SongSetLooping(int, bool) {}
-void SongSetMasterVolume(int, int) {}
-int SongPlaying() { return 0; }
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct TStreamEntry {
+    Mix_Chunk* Chunk = nullptr;
+    int LastChannel = -1;
+};
+
+struct TSongEntry {
+    Mix_Music* Music = nullptr;
+    bool Looping = false;
+    int Volume = 250;
+};
+
+bool g_active = false;
+bool g_audioSubsystem = false;
+int g_mixInitFlags = 0;
+// Handles are positions + 1; freed entries stay empty so old handles never alias new ones.
+std::vector<TStreamEntry> g_streams;
+std::vector<TSongEntry> g_songs;
+int g_currentSong = 0;
+
+// The game's volumes run 0..250, the mixer's 0..MIX_MAX_VOLUME.
+int MixerVolume(int Volume) {
+    const int V = std::clamp(Volume, 0, 250);
+    return (V * MIX_MAX_VOLUME + 125) / 250;
+}
+
+TStreamEntry* StreamOf(int Stream) {
+    if (Stream <= 0 || Stream > static_cast<int>(g_streams.size())) return nullptr;
+    TStreamEntry* E = &g_streams[static_cast<std::size_t>(Stream - 1)];
+    return E->Chunk ? E : nullptr;
+}
+
+TSongEntry* SongOf(int Song) {
+    if (Song <= 0 || Song > static_cast<int>(g_songs.size())) return nullptr;
+    TSongEntry* E = &g_songs[static_cast<std::size_t>(Song - 1)];
+    return E->Music ? E : nullptr;
+}
+
+bool ValidChannel(int Channel) { return g_active && Channel >= 0 && Channel < Mix_AllocateChannels(-1); }
+
+}  // namespace
+
+bool SoundInit(int MixRate, int Channels) {
+    if (g_active) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    g_audioSubsystem = true;
+    g_mixInitFlags = Mix_Init(MIX_INIT_MOD);
+    if (Mix_OpenAudio(MixRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        // No usable device: the game runs silent.
+        SoundClose();
+        return false;
+    }
+    Mix_AllocateChannels(std::max(Channels, 1));
+    g_active = true;
+    return true;
+}
+
+void SoundClose() {
+    if (g_active) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (TStreamEntry& E : g_streams)
+            if (E.Chunk) Mix_FreeChunk(E.Chunk);
+        for (TSongEntry& E : g_songs)
+            if (E.Music) Mix_FreeMusic(E.Music);
+        Mix_CloseAudio();
+    }
+    g_streams.clear();
+    g_songs.clear();
+    g_currentSong = 0;
+    g_active = false;
+    if (g_mixInitFlags) Mix_Quit();
+    g_mixInitFlags = 0;
+    if (g_audioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_audioSubsystem = false;
+}
+
+bool SoundActive() { return g_active; }
+
+int SoundStreamOpen(const std::string& FileName) {
+    if (!g_active) return 0;
+    Mix_Chunk* Chunk = Mix_LoadWAV(FileName.c_str());
+    if (!Chunk) return 0;
+    g_streams.push_back(TStreamEntry{Chunk, -1});
+    return static_cast<int>(g_streams.size());
+}
+
+int SoundStreamPlay(int Channel, int Stream) {
+    TStreamEntry* E = StreamOf(Stream);
+    if (!E) return -1;
+    if (Channel >= 0 && !ValidChannel(Channel)) return -1;
+    const int Ch = Mix_PlayChannel(Channel < 0 ? -1 : Channel, E->Chunk, 0);
+    E->LastChannel = Ch < 0 ? -1 : Ch;
+    return E->LastChannel;
+}
+
+void SoundStreamStop(int Stream) {
+    TStreamEntry* E = StreamOf(Stream);
+    if (!E) return;
+    const int Ch = E->LastChannel;
+    E->LastChannel = -1;
+    // The channel may have finished and been given to another sound since.
+    if (Ch >= 0 && Mix_Playing(Ch) && Mix_GetChunk(Ch) == E->Chunk) Mix_HaltChannel(Ch);
+}
+
+void SoundSetVolume(int Channel, int Volume) {
+    if (ValidChannel(Channel)) Mix_Volume(Channel, MixerVolume(Volume));
+}
+
+bool SoundChannelPlaying(int Channel) { return ValidChannel(Channel) && Mix_Playing(Channel) != 0; }
+
+int SongLoad(const std::string& FileName) {
+    if (!g_active) return 0;
+    Mix_Music* Music = Mix_LoadMUS(FileName.c_str());
+    if (!Music) return 0;
+    g_songs.push_back(TSongEntry{Music, false, 250});
+    return static_cast<int>(g_songs.size());
+}
+
+void SongFree(int Song) {
+    TSongEntry* E = SongOf(Song);
+    if (!E) return;
+    if (g_currentSong == Song) {
+        Mix_HaltMusic();
+        g_currentSong = 0;
+    }
+    Mix_FreeMusic(E->Music);
+    E->Music = nullptr;
+}
+
+void SongPlay(int Song) {
+    TSongEntry* E = SongOf(Song);
+    if (!E) return;
+    // The mixer has one music stream: a new song replaces the one playing.
+    if (Mix_PlayMusic(E->Music, E->Looping ? -1 : 1) != 0) {
+        g_currentSong = 0;
+        return;
+    }
+    Mix_VolumeMusic(MixerVolume(E->Volume));
+    g_currentSong = Song;
+}
+
+void SongStop(int Song) {
+    if (!SongOf(Song) || g_currentSong != Song) return;
+    Mix_HaltMusic();
+    g_currentSong = 0;
+}
+
+void SongSetLooping(int Song, bool Loop) {
+    if (TSongEntry* E = SongOf(Song)) E->Looping = Loop;
+}
+
+void SongSetMasterVolume(int Song, int Volume) {
+    TSongEntry* E = SongOf(Song);
+    if (!E) return;
+    E->Volume = std::clamp(Volume, 0, 250);
+    if (g_currentSong == Song) Mix_VolumeMusic(MixerVolume(E->Volume));
+}
+
+int SongPlaying() {
+    if (g_currentSong && !Mix_PlayingMusic()) g_currentSong = 0;
+    return g_currentSong;
+}
