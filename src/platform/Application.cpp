@@ -99,6 +99,9 @@ static TShiftState shiftFromButtons(uint32_t buttons) {
     return s;
 }
 
+// Ctrl combinations give no character; AltGr (reported with Ctrl on some systems) does.
+static bool ctrlCombination(uint16_t mod) { return (mod & KMOD_CTRL) && !(mod & (KMOD_RALT | KMOD_MODE)); }
+
 static bool mouseButtonOf(uint8_t b, TMouseButton& out) {
     switch (b) {
         case SDL_BUTTON_LEFT: out = mbLeft; return true;
@@ -135,14 +138,13 @@ void TApplication::DispatchEvent(const SDL_Event& E) {
         case SDL_KEYUP: {
             int vk = VirtualKeyFromSdl(E.key.keysym.sym, E.key.keysym.scancode);
             bool down = E.type == SDL_KEYDOWN;
-            if (vk == 17) ctrlHeld_ = down;
             if (vk < 0) break;
             uint16_t key = static_cast<uint16_t>(vk);
             TShiftState s = shiftFromMod(E.key.keysym.mod);
             guarded([&] {
                 if (down) {
                     if (f->OnKeyDown) f->OnKeyDown(key, s);
-                    if (vk == 9 && f->OnKeyPress) {
+                    if (vk == 9 && !ctrlCombination(E.key.keysym.mod) && f->OnKeyPress) {
                         char tab = 9;
                         f->OnKeyPress(tab);
                     }
@@ -153,9 +155,7 @@ void TApplication::DispatchEvent(const SDL_Event& E) {
             break;
         }
         case SDL_TEXTINPUT: {
-            // Ctrl combinations give no character (AltGr does).
-            uint16_t mod = static_cast<uint16_t>(SDL_GetModState());
-            if ((mod & KMOD_CTRL) && !(mod & KMOD_RALT)) break;
+            if (ctrlCombination(static_cast<uint16_t>(SDL_GetModState()))) break;
             for (const char* p = E.text.text; *p; ++p) {
                 unsigned char c = static_cast<unsigned char>(*p);
                 if (c < 32 || c > 126) continue;

@@ -123,7 +123,6 @@ private:
     int mouseX_ = 0;
     int mouseY_ = 0;
     bool leftDown_ = false;
-    bool ctrlHeld_ = false;
 };
 
 TApplication& Application();

@@ -64,9 +64,38 @@ int VirtualKeyFromSdl(int32_t Keycode, int32_t Scancode) {
         case SDL_SCANCODE_BACKSLASH: return 220;
         case SDL_SCANCODE_RIGHTBRACKET: return 221;
         case SDL_SCANCODE_APOSTROPHE: return 222;
+        case SDL_SCANCODE_NONUSHASH: return 220;
         case SDL_SCANCODE_NONUSBACKSLASH: return 226;
+        case SDL_SCANCODE_KP_EQUALS: return 146;
+        case SDL_SCANCODE_KP_COMMA: return 108;
+        case SDL_SCANCODE_CANCEL: return 3;
+        case SDL_SCANCODE_SELECT: return 41;
+        case SDL_SCANCODE_EXECUTE: return 43;
+        case SDL_SCANCODE_HELP: return 47;
+        case SDL_SCANCODE_MENU: return 93;
+        case SDL_SCANCODE_SLEEP: return 95;
+        case SDL_SCANCODE_AC_BACK: return 166;
+        case SDL_SCANCODE_AC_FORWARD: return 167;
+        case SDL_SCANCODE_AC_REFRESH: return 168;
+        case SDL_SCANCODE_AC_STOP: return 169;
+        case SDL_SCANCODE_AC_SEARCH: return 170;
+        case SDL_SCANCODE_AC_BOOKMARKS: return 171;
+        case SDL_SCANCODE_AC_HOME: return 172;
+        case SDL_SCANCODE_MUTE: case SDL_SCANCODE_AUDIOMUTE: return 173;
+        case SDL_SCANCODE_VOLUMEDOWN: return 174;
+        case SDL_SCANCODE_VOLUMEUP: return 175;
+        case SDL_SCANCODE_AUDIONEXT: return 176;
+        case SDL_SCANCODE_AUDIOPREV: return 177;
+        case SDL_SCANCODE_AUDIOSTOP: return 178;
+        case SDL_SCANCODE_AUDIOPLAY: return 179;
+        case SDL_SCANCODE_MAIL: return 180;
+        case SDL_SCANCODE_MEDIASELECT: return 181;
+        case SDL_SCANCODE_APP1: return 182;
+        case SDL_SCANCODE_APP2: return 183;
         default: break;
     }
-    (void)Keycode;
+    // A key without a scancode of its own: letters and digits by their character.
+    if (Keycode >= 'a' && Keycode <= 'z') return 'A' + (Keycode - 'a');
+    if (Keycode >= '0' && Keycode <= '9') return Keycode;
     return -1;
 }

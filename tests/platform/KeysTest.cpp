@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "Keys.h"
+
+namespace {
+
+int Vk(SDL_Scancode S) { return VirtualKeyFromSdl(SDL_GetKeyFromScancode(S), S); }
+
+}  // namespace
+
+TEST(Keys, VirtualKeyCodes) {
+    const std::pair<SDL_Scancode, int> cases[] = {
+        {SDL_SCANCODE_BACKSPACE, 8},    {SDL_SCANCODE_TAB, 9},          {SDL_SCANCODE_RETURN, 13},
+        {SDL_SCANCODE_KP_ENTER, 13},    {SDL_SCANCODE_LSHIFT, 16},      {SDL_SCANCODE_RSHIFT, 16},
+        {SDL_SCANCODE_LCTRL, 17},       {SDL_SCANCODE_RCTRL, 17},       {SDL_SCANCODE_ESCAPE, 27},
+        {SDL_SCANCODE_SPACE, 32},       {SDL_SCANCODE_PAGEUP, 33},      {SDL_SCANCODE_PAGEDOWN, 34},
+        {SDL_SCANCODE_END, 35},         {SDL_SCANCODE_HOME, 36},        {SDL_SCANCODE_LEFT, 37},
+        {SDL_SCANCODE_UP, 38},          {SDL_SCANCODE_RIGHT, 39},       {SDL_SCANCODE_DOWN, 40},
+        {SDL_SCANCODE_INSERT, 45},      {SDL_SCANCODE_DELETE, 46},      {SDL_SCANCODE_0, 48},
+        {SDL_SCANCODE_1, 49},           {SDL_SCANCODE_9, 57},           {SDL_SCANCODE_A, 65},
+        {SDL_SCANCODE_P, 80},           {SDL_SCANCODE_Z, 90},           {SDL_SCANCODE_F1, 112},
+        {SDL_SCANCODE_F12, 123},        {SDL_SCANCODE_SEMICOLON, 186},  {SDL_SCANCODE_EQUALS, 187},
+        {SDL_SCANCODE_COMMA, 188},      {SDL_SCANCODE_MINUS, 189},      {SDL_SCANCODE_PERIOD, 190},
+        {SDL_SCANCODE_SLASH, 191},      {SDL_SCANCODE_GRAVE, 192},      {SDL_SCANCODE_LEFTBRACKET, 219},
+        {SDL_SCANCODE_BACKSLASH, 220},  {SDL_SCANCODE_RIGHTBRACKET, 221}, {SDL_SCANCODE_APOSTROPHE, 222},
+        {SDL_SCANCODE_KP_0, 96},        {SDL_SCANCODE_KP_9, 105},       {SDL_SCANCODE_KP_MULTIPLY, 106},
+        {SDL_SCANCODE_KP_PLUS, 107},    {SDL_SCANCODE_KP_MINUS, 109},   {SDL_SCANCODE_KP_PERIOD, 110},
+        {SDL_SCANCODE_KP_DIVIDE, 111},  {SDL_SCANCODE_NUMLOCKCLEAR, 144}, {SDL_SCANCODE_LALT, 18},
+    };
+    for (auto [scancode, vk] : cases) EXPECT_EQ(Vk(scancode), vk) << SDL_GetScancodeName(scancode);
+    // Every code is a byte; keys without one give -1.
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+        int v = Vk(static_cast<SDL_Scancode>(s));
+        EXPECT_TRUE(v == -1 || (v > 0 && v < 256)) << s;
+    }
+}
+
+// The window layer turns key and text events into down, press and up in that order:
+// characters 32..126 from text input, 9 for Tab, none for Ctrl combinations but AltGr.
+TEST(Keys, KeyPressCharacters) {
+    TFormBase form;
+    std::vector<std::string> log;
+    form.OnKeyDown = [&](uint16_t& Key, TShiftState) { log.push_back("down " + std::to_string(Key)); };
+    form.OnKeyUp = [&](uint16_t& Key, TShiftState) { log.push_back("up " + std::to_string(Key)); };
+    form.OnKeyPress = [&](char& C) { log.push_back("press " + std::to_string(int(C))); };
+    TApplication& app = Application();
+    TFormBase* old = app.MainForm();
+    app.SetMainForm(&form);
+
+    auto key = [&](Uint32 Type, SDL_Scancode S, uint16_t Mod) {
+        SDL_Event e{};
+        e.type = Type;
+        e.key.keysym.scancode = S;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(S);
+        e.key.keysym.mod = Mod;
+        SDL_SetModState(static_cast<SDL_Keymod>(Type == SDL_KEYDOWN ? Mod : 0));
+        app.DispatchEvent(e);
+    };
+    auto text = [&](const char* T) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, T, sizeof e.text.text);
+        app.DispatchEvent(e);
+    };
+    auto typed = [&](SDL_Scancode S, uint16_t Mod, const char* T) {
+        log.clear();
+        key(SDL_KEYDOWN, S, Mod);
+        if (T) text(T);
+        key(SDL_KEYUP, S, Mod);
+        return log;
+    };
+    using L = std::vector<std::string>;
+    EXPECT_EQ(typed(SDL_SCANCODE_A, KMOD_NONE, "a"), (L{"down 65", "press 97", "up 65"}));
+    EXPECT_EQ(typed(SDL_SCANCODE_A, KMOD_LSHIFT, "A"), (L{"down 65", "press 65", "up 65"}));
+    EXPECT_EQ(typed(SDL_SCANCODE_TAB, KMOD_NONE, nullptr), (L{"down 9", "press 9", "up 9"}));
+    EXPECT_EQ(typed(SDL_SCANCODE_TAB, KMOD_LCTRL, nullptr), (L{"down 9", "up 9"}));
+    EXPECT_EQ(typed(SDL_SCANCODE_V, KMOD_LCTRL, "v"), (L{"down 86", "up 86"}));
+    EXPECT_EQ(typed(SDL_SCANCODE_8, KMOD_LCTRL | KMOD_RALT, "["), (L{"down 56", "press 91", "up 56"}));
+    EXPECT_EQ(typed(SDL_SCANCODE_E, KMOD_NONE, "\xC3\xA9~"), (L{"down 69", "press 126", "up 69"}));
+    SDL_SetModState(KMOD_NONE);
+    app.SetMainForm(old);
+}
