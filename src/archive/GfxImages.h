@@ -1,4 +1,9 @@
 // Images (sets of equal-sized patterns in square textures) and the image collection.
+//
+// Image record (little-endian): format byte (0..11), pattern width and
+// height, visible width and height, pattern count, texture width and height,
+// texture count (signed 32-bit each), then the pixels of every texture row
+// by row in the stored format.
 #pragma once
 
 #include <memory>
@@ -7,11 +12,18 @@
 
 #include "Device.h"
 #include "GfxDb.h"
+#include "Picture.h"
+#include "Stream.h"
 #include "Texture.h"
 #include "Types.h"
 
 enum TGfxQuality { aqLow, aqMedium, aqHigh };
 enum TAlphaLevel { alNone, alMask, alFull, alExclusive };
+
+constexpr int kImageHeaderSize = 33;
+// Largest texture side and total texture pixels an image may ask for.
+constexpr int kMaxTextureSide = 8192;
+constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
 
 class TGfxImage : public TGfxMultiTexture {
 public:
@@ -25,8 +37,24 @@ public:
     TPoint PatternSize{0, 0};
     int PatternCount = 0;
 
+    // Fills in default pattern and visible sizes and the pattern grid; false
+    // when the sizes do not fit the texture.
+    bool PreparePatterns();
+    bool Prepare() override;
+
+    // Reads one image record from the stream's position.
+    bool LoadFromStream(TMemoryStream& Stream);
+    bool LoadFromGfxDb(const std::string& Key, TGfxDb& Archive);
+    // A picture file, laid out in cells of PatternSize. ColorKey is 0x00RRGGBB;
+    // with UseColorKey, pixels whose channels all lie within Tolerance of it become transparent.
+    bool LoadFromFile(const std::string& FileName, bool UseColorKey = false, uint32_t ColorKey = 0, int Tolerance = 0);
+    bool LoadFromBitmap(const TBitmap32& Bitmap, bool UseColorKey = false, uint32_t ColorKey = 0, int Tolerance = 0);
+
     bool PatternTexCoords(const TPatternDesc& Desc, int& TextureIndex, TPoint4& Coords) override;
     TPoint DrawSize() const override { return VisibleSize; }
+
+private:
+    bool readPixels(TMemoryStream& Stream, int Format);
 };
 
 class TGfxImages : public TGfxDeviceSubscriber {
@@ -44,6 +72,8 @@ public:
     TGfxImage* Image(const std::string& Name) const;
     void Remove(int Index);
     void RemoveAll();
+    bool LoadImageFromGfxDb(const std::string& Key, TGfxDb& Archive, TAlphaLevel AlphaLevel, TGfxQuality Quality);
+    // Every image record (type 1) of the archive, in archive order.
     bool LoadFromGfxDb(TGfxDb& Archive);
     bool HandleNotice(int Notice) override;
 
@@ -51,3 +81,6 @@ private:
     TGfxDevice* device_;
     std::vector<std::unique_ptr<TGfxImage>> items_;
 };
+
+constexpr int kRecordImage = 1;
+constexpr int kRecordFont = 3;
