@@ -7,13 +7,13 @@ TShadow::TShadow(TSpriteEngine* Engine, const std::string& Image, float AX, floa
     ImageName = Image;
     X = AX;
     Y = AY;
-    Z = AZ;
+    SetZ(AZ);
 }
 
 TCursor::TCursor(TSpriteEngine* Engine) : TAnimatedSprite(Engine) {
     Name = "cursor";
     ImageName = "cursor";
-    Z = 1000;
+    SetZ(1000);
     TMousePos m = MouseCursorPos();
     X = float(m.X);
     Y = float(m.Y);

@@ -42,3 +42,23 @@ public:
     using TAnimatedSprite::TAnimatedSprite;
     int Code = 0;
 };
+
+// The stage title plate: rolls in from the left trailing sparks, shows the
+// stage number, fades and hands over to play.
+class TLevelTitle : public TSprite {
+public:
+    TLevelTitle(TSpriteEngine* Engine, double X, double Y);
+    int32_t Counter = 0;  // movement passes since creation
+    TParticleHandle Trail;
+    bool TrailOn = true;  // the trail still follows
+    void DoMove(float DeltaTime) override;
+    void DoDraw() override;
+};
+
+// The break-up animation left where a ball was lost (Kind 0 normal, 1 big ball).
+class TBallCrush : public TSprite {
+public:
+    TBallCrush(TSpriteEngine* Engine, int32_t Kind, double X, double Y);
+    int32_t Counter = 1;
+    void DoMove(float DeltaTime) override;
+};
