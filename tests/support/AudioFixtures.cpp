@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include "Sound.h"
+#include "XmWriter.h"
 
 std::vector<int16_t> ToneSamples(double Seconds, double Hz, int Rate, int16_t Amplitude) {
     std::vector<int16_t> S(static_cast<std::size_t>(Seconds * Rate));
@@ -17,70 +19,21 @@ std::vector<int16_t> ToneSamples(double Seconds, double Hz, int Rate, int16_t Am
     return S;
 }
 
-namespace {
-void put16(std::vector<uint8_t>& B, unsigned V) {
-    B.push_back(static_cast<uint8_t>(V));
-    B.push_back(static_cast<uint8_t>(V >> 8));
-}
-void put32(std::vector<uint8_t>& B, unsigned V) {
-    put16(B, V & 0xFFFF);
-    put16(B, V >> 16);
-}
-void putText(std::vector<uint8_t>& B, const std::string& T, std::size_t Width) {
-    for (std::size_t i = 0; i < Width; ++i) B.push_back(i < T.size() ? static_cast<uint8_t>(T[i]) : 0);
-}
-void zeros(std::vector<uint8_t>& B, std::size_t N) { B.insert(B.end(), N, 0); }
-}  // namespace
-
 std::vector<uint8_t> TinyXmBytes() {
-    std::vector<uint8_t> B;
-    putText(B, "Extended Module: ", 17);
-    putText(B, "tiny", 20);
-    B.push_back(0x1A);
-    putText(B, "tests", 20);
-    put16(B, 0x0104);
-    put32(B, 276);  // header size, counted from this field
-    put16(B, 1);    // song length
-    put16(B, 0);    // restart position
-    put16(B, 2);    // channels
-    put16(B, 1);    // patterns
-    put16(B, 1);    // instruments
-    put16(B, 1);    // linear frequency table
-    put16(B, 6);    // tempo
-    put16(B, 125);  // BPM
-    zeros(B, 256);  // order table: pattern 0
-    // Pattern 0: C-4 with instrument 1 on row 0 of channel 0, every other cell empty.
-    std::vector<uint8_t> cells = {0x83, 49, 1, 0x80};
-    for (int row = 1; row < 16; ++row) cells.insert(cells.end(), {0x80, 0x80});
-    put32(B, 9);
-    B.push_back(0);
-    put16(B, 16);
-    put16(B, static_cast<unsigned>(cells.size()));
-    B.insert(B.end(), cells.begin(), cells.end());
-    // Instrument 1 with one sample, no envelopes.
-    const std::size_t start = B.size();
-    put32(B, 263);
-    zeros(B, 22);
-    B.push_back(0);
-    put16(B, 1);
-    put32(B, 40);
-    zeros(B, 263 - (B.size() - start));
-    // Sample: 32 bytes, forward loop over all of it, 8-bit delta-coded square wave.
-    put32(B, 32);
-    put32(B, 0);
-    put32(B, 32);
-    B.push_back(64);   // volume
-    B.push_back(0);    // finetune
-    B.push_back(1);    // forward loop, 8-bit
-    B.push_back(128);  // panning
-    B.push_back(0);    // relative note
-    B.push_back(0);
-    zeros(B, 22);
-    B.push_back(64);
-    zeros(B, 15);
-    B.push_back(static_cast<uint8_t>(-128));
-    zeros(B, 15);
-    return B;
+    XmModule M;
+    M.Name = "tiny";
+    M.Channels = 2;
+    M.Orders = {0};
+    XmPattern P(16, M.Channels);
+    P.At(0, 0, M.Channels) = XmCell{49, 1, 0, 0, 0};  // C-4, instrument 1
+    M.Patterns.push_back(P);
+    XmInstrument I;
+    I.Sample.Data.assign(32, 16000);
+    std::fill(I.Sample.Data.begin() + 16, I.Sample.Data.end(), int16_t(-16000));
+    I.Sample.Loop = XmLoop::Forward;
+    I.Sample.LoopLength = 32;
+    M.Instruments.push_back(I);
+    return XmBytes(M);
 }
 
 bool WriteBytes(const std::string& Path, const std::vector<uint8_t>& Bytes) {

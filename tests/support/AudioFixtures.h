@@ -8,7 +8,7 @@
 // A mono sine tone, 16-bit.
 std::vector<int16_t> ToneSamples(double Seconds, double Hz = 440.0, int Rate = 44100, int16_t Amplitude = 8000);
 
-// An XM module of one 16-row pattern that holds a looped square wave from its first row.
+// A module of one 16-row pattern that holds a looped square wave from its first row.
 std::vector<uint8_t> TinyXmBytes();
 bool WriteBytes(const std::string& Path, const std::vector<uint8_t>& Bytes);
 
