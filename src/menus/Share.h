@@ -5,8 +5,10 @@
 
 class TShareButton {
 public:
+    virtual ~TShareButton() = default;
     bool Hover = false;
-    void Click() {}
+    // Virtual so that tests can record clicks.
+    virtual void Click() {}
 };
 
 class TShareScreen {

@@ -14,7 +14,7 @@ int Vk(SDL_Scancode S) { return VirtualKeyFromSdl(SDL_GetKeyFromScancode(S), S);
 
 }  // namespace
 
-TEST(Keys, VirtualKeyCodes) {
+TEST(WindowEvents, VirtualKeyCodes) {
     const std::pair<SDL_Scancode, int> cases[] = {
         {SDL_SCANCODE_BACKSPACE, 8},    {SDL_SCANCODE_TAB, 9},          {SDL_SCANCODE_RETURN, 13},
         {SDL_SCANCODE_KP_ENTER, 13},    {SDL_SCANCODE_LSHIFT, 16},      {SDL_SCANCODE_RSHIFT, 16},
@@ -43,7 +43,7 @@ TEST(Keys, VirtualKeyCodes) {
 
 // The window layer turns key and text events into down, press and up in that order:
 // characters 32..126 from text input, 9 for Tab, none for Ctrl combinations but AltGr.
-TEST(Keys, KeyPressCharacters) {
+TEST(WindowEvents, KeyPressCharacters) {
     TFormBase form;
     std::vector<std::string> log;
     form.OnKeyDown = [&](uint16_t& Key, TShiftState) { log.push_back("down " + std::to_string(Key)); };
@@ -84,5 +84,38 @@ TEST(Keys, KeyPressCharacters) {
     EXPECT_EQ(typed(SDL_SCANCODE_8, KMOD_LCTRL | KMOD_RALT, "["), (L{"down 56", "press 91", "up 56"}));
     EXPECT_EQ(typed(SDL_SCANCODE_E, KMOD_NONE, "\xC3\xA9~"), (L{"down 69", "press 126", "up 69"}));
     SDL_SetModState(KMOD_NONE);
+    app.SetMainForm(old);
+}
+
+// Mouse buttons: down, then for a left release inside the client area the click before the up.
+TEST(WindowEvents, ClickComesBeforeTheUp) {
+    TFormBase form;
+    std::vector<std::string> log;
+    auto at = [](const char* What, int X, int Y) { return std::string(What) + " " + std::to_string(X) + "," + std::to_string(Y); };
+    form.OnMouseDown = [&](TMouseButton B, TShiftState, int X, int Y) { log.push_back(at(B == mbLeft ? "down" : "rdown", X, Y)); };
+    form.OnMouseUp = [&](TMouseButton B, TShiftState, int X, int Y) { log.push_back(at(B == mbLeft ? "up" : "rup", X, Y)); };
+    form.OnClick = [&] { log.push_back("click"); };
+    TApplication& app = Application();
+    TFormBase* old = app.MainForm();
+    app.SetMainForm(&form);
+    auto button = [&](Uint32 Type, uint8_t B, int X, int Y) {
+        SDL_Event e{};
+        e.type = Type;
+        e.button.button = B;
+        e.button.clicks = 1;
+        e.button.x = X;
+        e.button.y = Y;
+        app.DispatchEvent(e);
+    };
+    using L = std::vector<std::string>;
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 799, 599);
+    EXPECT_EQ(log, (L{"down 10,20", "click", "up 799,599"}));
+    log.clear();
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 5);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 800, 5);  // released outside
+    EXPECT_EQ(log, (L{"rdown 5,5", "rup 5,5", "down 5,5", "up 800,5"}));
     app.SetMainForm(old);
 }
