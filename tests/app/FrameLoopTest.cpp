@@ -126,19 +126,18 @@ TEST_F(PowerUpClock, ExpiryUndoesEachKind) {
     TSpriteEngine* e = form.SpriteEngine.get();
     auto expire = [&](int code) {
         GameState = gsPlay;
-        form.Bat = new TBita(e);
+        form.Bat = new TBita(e, "", 440, 530);
         form.Bat->Kind = 3;
-        form.BallCount = 2;
+        form.BallCount = 0;
         for (int i = 0; i < 2; ++i) {
-            form.Balls[i] = new TBall(e);
+            form.Balls[i] = new TBall(e, i, 480, 518, false, false);
             form.Balls[i]->Held = true;
             form.Balls[i]->Superball = true;
             form.Balls[i]->TrailOn = true;
             form.Balls[i]->SetImageName("ball_big");
             form.Balls[i]->Shadow = new TShadow(e, "ball_big", 0, 0, 498);
         }
-        form.BonusIcon = new TBonusImage(e);
-        form.BonusIcon->Code = code;
+        form.BonusIcon = new TBonusImage(e, 80, 475, code);
         form.BonusIconShown = true;
         form.BananasMode = true;
         form.ThrowDelay = 7;
