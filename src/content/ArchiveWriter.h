@@ -29,11 +29,3 @@ private:
     };
     std::vector<Entry> entries_;
 };
-
-// Little-endian appenders shared by the writers.
-void PutU8(std::vector<uint8_t>& Out, uint8_t V);
-void PutU16(std::vector<uint8_t>& Out, uint16_t V);
-void PutI32(std::vector<uint8_t>& Out, int32_t V);
-void PutBytes(std::vector<uint8_t>& Out, const void* Data, std::size_t Size);
-// Writes Bytes to Path, replacing the file; false on any error.
-bool SaveBytes(const std::string& Path, const std::vector<uint8_t>& Bytes);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "ArchiveWriter.h"
+#include "LittleEndian.h"
 #include "GfxFormats.h"
 
 void EncodePixel(std::vector<uint8_t>& Out, uint32_t Pixel, int Format) {
@@ -37,9 +37,9 @@ std::vector<uint8_t> WriteImageRecord(const ImageRecordSource& S) {
     const int vh = S.VisibleHeight > 0 ? S.VisibleHeight : S.PatternHeight;
 
     std::vector<uint8_t> out;
-    PutU8(out, uint8_t(S.Format));
+    Put8(out, uint32_t(S.Format));
     for (int v : {S.PatternWidth, S.PatternHeight, vw, vh, count, S.TextureWidth, S.TextureHeight, textures})
-        PutI32(out, v);
+        Put32(out, uint32_t(v));
 
     std::vector<uint32_t> page(std::size_t(S.TextureWidth) * std::size_t(S.TextureHeight));
     for (int t = 0; t < textures; ++t) {

@@ -8,6 +8,7 @@
 
 #include "ArchiveWriter.h"
 #include "ImageRecord.h"
+#include "LittleEndian.h"
 
 inline int32_t GetI32(const std::vector<uint8_t>& B, std::size_t At) {
     int32_t v;
