@@ -245,18 +245,17 @@ int TXParticleManager::LoadDefinition(TGfxDb& Archive, const std::string& Key) {
 }
 
 int TXParticleManager::LoadAll(TGfxDb& Archive) {
-    int loaded = 0;
-    const int n = Archive.RecordCount();
-    for (int i = 0; i < n; ++i) {
-        const std::string key = Archive.RecordKey(i);
+    if (!Archive.EnsureOpen()) return 0;
+    std::vector<std::string> keys;
+    for (int i = 0; i < Archive.RecordCount(); ++i) {
+        std::string key = Archive.RecordKey(i);
         const std::size_t sep = key.find_last_of("/\\");
         const std::size_t dot = key.find_last_of('.');
         if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) continue;
-        if (key.compare(dot, std::string::npos, ".pss") != 0) continue;
-        LoadDefinition(Archive, key);
-        ++loaded;
+        if (key.compare(dot, std::string::npos, ".pss") == 0) keys.push_back(std::move(key));
     }
-    return loaded;
+    for (const std::string& key : keys) LoadDefinition(Archive, key);
+    return static_cast<int>(keys.size());
 }
 
 int TXParticleManager::IndexOf(const std::string& Name) const {

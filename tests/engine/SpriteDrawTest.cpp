@@ -4,12 +4,12 @@
 
 namespace {
 
-struct DrawFixture : ::testing::Test {
+struct SpriteDraw : ::testing::Test {
     TGfxImages images;
     TGfxCanvas canvas;
     TSpriteEngine engine;
 
-    DrawFixture() {
+    SpriteDraw() {
         engine.Images = &images;
         engine.SetCanvas(&canvas);
         canvas.Recording = true;
@@ -39,7 +39,7 @@ struct DrawFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(DrawFixture, VisibleAreaCullAtItsExactEdges) {
+TEST_F(SpriteDraw, VisibleAreaCullAtItsExactEdges) {
     addImage("wide", 50, 20);
     struct Case {
         float X;
@@ -54,7 +54,7 @@ TEST_F(DrawFixture, VisibleAreaCullAtItsExactEdges) {
     EXPECT_EQ(drawOnly(sprite("wide", 0, -119.5f)).size(), 1u);
 }
 
-TEST_F(DrawFixture, PositionsAreCutTowardZero) {
+TEST_F(SpriteDraw, PositionsAreCutTowardZero) {
     addImage("dot", 4, 4);
     struct Case {
         float X, OffsetX, Drawn;
@@ -68,7 +68,7 @@ TEST_F(DrawFixture, PositionsAreCutTowardZero) {
     }
 }
 
-TEST_F(DrawFixture, PictureKeyByImageNameMode) {
+TEST_F(SpriteDraw, PictureKeyByImageNameMode) {
     TGfxImage* k1el2 = addImage("k1el2", 8, 8);
     TGfxImage* k1el = addImage("K1EL", 8, 8);
     TSprite* s = sprite("k1el", 0, 0);
@@ -98,7 +98,7 @@ TEST_F(DrawFixture, PictureKeyByImageNameMode) {
     EXPECT_TRUE(drawOnly(s).empty());
 }
 
-TEST_F(DrawFixture, DrawModesUseTheirCanvasCalls) {
+TEST_F(SpriteDraw, DrawModesUseTheirCanvasCalls) {
     addImage("pic", 16, 16);
     TSprite* s = sprite("pic", 20.7f, 30.2f);
     s->PatternIndex = 3;
@@ -134,7 +134,7 @@ TEST_F(DrawFixture, DrawModesUseTheirCanvasCalls) {
     EXPECT_TRUE(drawOnly(s).empty());
 }
 
-TEST_F(DrawFixture, AssignCopiesFieldsAndDepth) {
+TEST_F(SpriteDraw, AssignCopiesFieldsAndDepth) {
     addImage("pic", 16, 16);
     TSprite* a = sprite("pic", 1, 2);
     a->SetZ(7);
