@@ -222,14 +222,23 @@ std::vector<uint8_t> collectionArchive(bool damageBall) {
     return w.Bytes();
 }
 
+// The collection archive saved and loaded into a fresh collection.
+struct Collection {
+    TempDir dir;
+    TGfxDb db{dir.File("a.zqk"), opReadOnly};
+    TGfxImages images;
+    bool loaded;
+    explicit Collection(bool DamageBall)
+        : loaded(SaveBytes(dir.File("a.zqk"), collectionArchive(DamageBall)) && images.LoadFromGfxDb(db)) {}
+};
+
 }  // namespace
 
 TEST(GfxImages, LoadsEveryImageRecordInArchiveOrder) {
-    TempDir dir;
-    ASSERT_TRUE(SaveBytes(dir.File("a.zqk"), collectionArchive(false)));
-    TGfxDb db(dir.File("a.zqk"), opReadOnly);
-    TGfxImages images;
-    ASSERT_TRUE(images.LoadFromGfxDb(db));
+    Collection c(false);
+    ASSERT_TRUE(c.loaded);
+    TGfxDb& db = c.db;
+    TGfxImages& images = c.images;
     ASSERT_EQ(images.Count(), 3);
     EXPECT_EQ(images.Items(2)->Name, "particles");
     EXPECT_EQ(images.IndexOfName("BALL"), 1);
@@ -250,16 +259,13 @@ TEST(GfxImages, LoadsEveryImageRecordInArchiveOrder) {
 }
 
 TEST(GfxImages, FirstFailureEndsTheLoad) {
-    TempDir dir;
-    ASSERT_TRUE(SaveBytes(dir.File("a.zqk"), collectionArchive(true)));
-    TGfxDb db(dir.File("a.zqk"), opReadOnly);
-    TGfxImages images;
-    EXPECT_FALSE(images.LoadFromGfxDb(db));
-    ASSERT_EQ(images.Count(), 1);
-    EXPECT_EQ(images.Items(0)->Name, "back");
+    Collection c(true);
+    EXPECT_FALSE(c.loaded);
+    ASSERT_EQ(c.images.Count(), 1);
+    EXPECT_EQ(c.images.Items(0)->Name, "back");
 
-    TGfxDb missing(dir.File("none.zqk"), opReadOnly);
-    EXPECT_FALSE(images.LoadFromGfxDb(missing));
+    TGfxDb missing(c.dir.File("none.zqk"), opReadOnly);
+    EXPECT_FALSE(c.images.LoadFromGfxDb(missing));
 }
 
 TEST(GfxImages, DeviceNotices) {
