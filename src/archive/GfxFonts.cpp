@@ -214,6 +214,12 @@ bool TGfxFonts::LoadFromGfxDb(TGfxDb& Archive) {
 }
 
 bool TGfxFonts::HandleNotice(int Notice) {
+    // The glyph pictures follow the device's lost and reset states like every texture.
+    for (auto& f : items_) {
+        if (!f->Image) continue;
+        if (Notice == msgDeviceLost && f->Image->State() == tsReady) f->Image->LoseTextures();
+        if (Notice == msgDeviceReset && f->Image->State() == tsLost) f->Image->RestoreTextures();
+    }
     if (Notice == msgDeviceFinalize) RemoveAll();
     return true;
 }

@@ -17,6 +17,8 @@ struct ImageRecordSource {
     std::vector<std::vector<uint32_t>> Patterns;
 };
 
+// Throws std::invalid_argument for a format outside 0..11, a texture size
+// below 1 or a pattern larger than the texture.
 std::vector<uint8_t> WriteImageRecord(const ImageRecordSource& S);
 
 // Packs a 0xAARRGGBB pixel into a stored format (each channel keeps its top

@@ -229,7 +229,7 @@ TEST(GfxFont, DrawnColours) {
     EXPECT_EQ(r.Pixel(12, 22), 0xFF00FF00u);  // drawn over the glyph
 }
 
-TEST(GfxFonts, DefaultNamesAreNeverReused) {
+TEST(GfxFonts, DefaultNamesAndDeviceNotices) {
     TGfxFonts fonts;
     EXPECT_EQ(fonts.Add()->Name, "Font00");
     EXPECT_EQ(fonts.Add()->Name, "Font01");
@@ -237,6 +237,12 @@ TEST(GfxFonts, DefaultNamesAreNeverReused) {
     EXPECT_EQ(fonts.Count(), 0);
     EXPECT_EQ(fonts.Add()->Name, "Font02");
     EXPECT_EQ(fonts.Items(1), nullptr);
+    TGfxFont* f = fonts.Items(0);
+    ASSERT_TRUE(loadFont(*f, WriteFontRecord(sampleFont())));
+    EXPECT_TRUE(fonts.HandleNotice(msgDeviceLost));
+    EXPECT_EQ(f->Image->State(), tsLost);
+    EXPECT_TRUE(fonts.HandleNotice(msgDeviceReset));
+    EXPECT_EQ(f->Image->State(), tsReady);
     EXPECT_TRUE(fonts.HandleNotice(msgDeviceFinalize));
     EXPECT_EQ(fonts.Count(), 0);
 }
