@@ -119,3 +119,56 @@ TEST_F(Effects, UnknownNamesTouchNoSlot) {
 }
 
 }  // namespace
+
+// Through the disk driver: the output sounds while two effects and a song play and
+// is silent once they are stopped.
+TEST(EffectsOnDisk, EffectsAndSongAreHeardUntilStopped) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("Sounds"));
+    ASSERT_TRUE(WriteWav(dir.File("Sounds/ball_side.wav"), ToneSamples(3.0)));
+    ASSERT_TRUE(WriteWav(dir.File("Sounds/ball_crash.wav"), ToneSamples(3.0, 660.0)));
+    ASSERT_TRUE(WriteBytes(dir.File("Sounds/1.xm"), TinyXmBytes()));
+    char buf[4096];
+    ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+    const std::string oldDir = buf;
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    {
+        DiskAudio out(dir.File("out.raw"));
+        ASSERT_TRUE(out.Started()) << SDL_GetError();
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        ASSERT_TRUE(Mix_QuerySpec(&freq, &format, &channels));
+        const std::size_t second = static_cast<std::size_t>(freq) * static_cast<std::size_t>(channels) * 2;
+        auto heardUntilStopped = [&](auto&& Start, auto&& Stop) {
+            Start();
+            ASSERT_TRUE(out.WaitGrowth(second / 4));
+            std::size_t from = out.Size();
+            ASSERT_TRUE(out.WaitGrowth(second / 4));
+            EXPECT_TRUE(HasSound(out.ReadFrom(from)));
+            Stop();
+            ASSERT_TRUE(out.WaitGrowth(second / 10));  // what was mixed before the stop
+            from = out.Size();
+            ASSERT_TRUE(out.WaitGrowth(second / 4));
+            EXPECT_FALSE(HasSound(out.ReadFrom(from)));
+        };
+
+        TForm1 form;
+        form.OpenSounds();
+        heardUntilStopped(
+            [&] {
+                form.PlaySound("ball_side");
+                form.PlaySound("ball_crash");
+            },
+            [&] {
+                SoundStreamStop(form.Sounds[1].Stream);
+                SoundStreamStop(form.Sounds[5].Stream);
+            });
+
+        const int song = SongLoad("Sounds/1.xm");
+        ASSERT_NE(song, 0);
+        SongSetLooping(song, true);
+        SongSetMasterVolume(song, 250);
+        heardUntilStopped([&] { SongPlay(song); }, [&] { SongStop(song); });
+    }
+    EXPECT_EQ(chdir(oldDir.c_str()), 0);
+}

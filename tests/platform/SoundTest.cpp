@@ -127,39 +127,3 @@ TEST_F(SoundLayer, SongVolumeAndStopFollowTheSongPlaying) {
     SongPlay(menu);  // a freed handle plays nothing
     EXPECT_FALSE(Mix_PlayingMusic());
 }
-
-// Through the disk driver: the output sounds while an effect and a song play and
-// is silent once both are stopped.
-TEST(SoundDiskOutput, EffectAndSongAreHeardUntilStopped) {
-    TempDir dir;
-    ASSERT_TRUE(WriteWav(dir.File("tone.wav"), ToneSamples(3.0)));
-    ASSERT_TRUE(WriteBytes(dir.File("song.xm"), TinyXmBytes()));
-    DiskAudio out(dir.File("out.raw"));
-    ASSERT_TRUE(out.Started()) << SDL_GetError();
-    int format = 0, channels = 0, freq = 0;
-    ASSERT_TRUE(Mix_QuerySpec(&freq, reinterpret_cast<Uint16*>(&format), &channels));
-    const std::size_t second = static_cast<std::size_t>(freq) * static_cast<std::size_t>(channels) * 2;
-
-    auto heardBetween = [&](auto&& Start, auto&& Stop) {
-        Start();
-        ASSERT_TRUE(out.WaitGrowth(second / 4));
-        std::size_t from = out.Size();
-        ASSERT_TRUE(out.WaitGrowth(second / 4));
-        EXPECT_TRUE(HasSound(out.ReadFrom(from)));
-        Stop();
-        ASSERT_TRUE(out.WaitGrowth(second / 10));  // what was mixed before the stop
-        from = out.Size();
-        ASSERT_TRUE(out.WaitGrowth(second / 4));
-        EXPECT_FALSE(HasSound(out.ReadFrom(from)));
-    };
-
-    int tone = SoundStreamOpen(dir.File("tone.wav"));
-    ASSERT_NE(tone, 0);
-    heardBetween([&] { SoundSetVolume(SoundStreamPlay(-1, tone), 250); }, [&] { SoundStreamStop(tone); });
-
-    int song = SongLoad(dir.File("song.xm"));
-    ASSERT_NE(song, 0);
-    SongSetLooping(song, true);
-    SongSetMasterVolume(song, 250);
-    heardBetween([&] { SongPlay(song); }, [&] { SongStop(song); });
-}
