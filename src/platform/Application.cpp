@@ -116,7 +116,9 @@ void TApplication::DispatchEvent(const SDL_Event& E) {
     if (!f) return;
     switch (E.type) {
         case SDL_QUIT:
-            guarded([&] { f->Close(); });
+            // Only an interrupt or terminate signal sends this (the close box is a window
+            // event): the program ends without the close questions.
+            Terminate();
             break;
         case SDL_WINDOWEVENT:
             if (E.window.event == SDL_WINDOWEVENT_CLOSE) {
