@@ -178,6 +178,16 @@ private:
         Fail(Here, "no free effect column on the last row for the loop jump");
     }
 
+    // The words of the next line that has any, counting lines.
+    bool NextLine(std::ifstream& In, std::vector<std::string>& W) {
+        for (std::string Line; std::getline(In, Line);) {
+            ++Here.Line;
+            W = Words(Line);
+            if (!W.empty()) return true;
+        }
+        return false;
+    }
+
     int Instrument(const std::string& Name) {
         for (size_t I = 0; I < Instruments.size(); ++I)
             if (Instruments[I].Name == Name) return static_cast<int>(I) + 1;
@@ -189,11 +199,8 @@ private:
         const Location Outer = Here;
         Here = {Path, 0};
         if (!In) Fail(Outer.File.empty() ? Here : Outer, "cannot open " + Path);
-        std::string Line;
-        while (std::getline(In, Line)) {
-            ++Here.Line;
-            std::vector<std::string> W = Words(Line);
-            if (W.empty()) continue;
+        std::vector<std::string> W;
+        while (NextLine(In, W)) {
             const std::string& Key = W[0];
             auto Need = [&](size_t N) {
                 if (W.size() != N) Fail(Here, Key + " takes " + std::to_string(N - 1) + " value(s)");
@@ -245,11 +252,8 @@ private:
         S.Name = Name;
         S.Drum = Drum;
         S.Xm.Name = Name;
-        std::string Line;
-        while (std::getline(In, Line)) {
-            ++Here.Line;
-            std::vector<std::string> W = Words(Line);
-            if (W.empty()) continue;
+        std::vector<std::string> W;
+        while (NextLine(In, W)) {
             const std::string& Key = W[0];
             auto Reals = [&](size_t From) {
                 std::vector<double> V;
@@ -302,11 +306,8 @@ private:
         ChannelsFixed = true;
         const int Channels = Module.Channels;
         XmPattern P(Rows, Channels);
-        std::string Line;
-        while (std::getline(In, Line)) {
-            ++Here.Line;
-            std::vector<std::string> W = Words(Line);
-            if (W.empty()) continue;
+        std::vector<std::string> W;
+        while (NextLine(In, W)) {
             if (W[0] == "end") {
                 PatternIndex[Name] = static_cast<int>(Module.Patterns.size());
                 Module.Patterns.push_back(std::move(P));
