@@ -38,7 +38,7 @@ const std::vector<TTestPicture> kPictures = {
     {"bon_magnit", 32, 32, 8, argb(0xC03030)}, {"bon_money", 32, 32, 8, argb(0xF0D020)},
     {"bon_life", 32, 32, 8, argb(0xF05080)},  {"bon_bigball", 32, 32, 8, argb(0xF0A040)},
     {"bon_3ball", 32, 32, 8, argb(0xE0E0E0)}, {"bon_superball", 32, 32, 8, argb(0xFF6010)},
-    {"bon_banan", 32, 32, 8, argb(0xF8E040)},
+    {"bon_banan", 32, 32, 8, argb(0xF8E040)},   {"teststage_back", 200, 150, 1, argb(0x283848)},
 };
 
 // Simple recognisable shapes: round things for balls, faces and capsules, framed
@@ -50,15 +50,23 @@ std::vector<uint32_t> drawPattern(const TTestPicture& P, int Pattern) {
     const bool round = name.rfind("ball", 0) == 0 || name.rfind("m_", 0) == 0 || name.rfind("bon_", 0) == 0 ||
                        name == "bomb" || name == "playerpula";
     const uint32_t dark = 0xFF000000u | ((P.Color >> 1) & 0x7F7F7Fu);
+    // The bat body morphs from small (pattern 0) to big (pattern 6), centred in its cell.
+    const int bodyWidth = name == "bitka1" ? 68 + 8 * Pattern : w;
+    const int x0 = (w - bodyWidth) / 2;
+    if (name == "teststage_back") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[std::size_t(y * w + x)] = ((x / 25 + y / 25) % 2) ? P.Color : dark;
+        return px;
+    }
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+        for (int x = x0; x < x0 + bodyWidth; ++x) {
             uint32_t c = 0;
             if (round) {
                 const double dx = (x + 0.5 - w / 2.0) / (w / 2.0), dy = (y + 0.5 - h / 2.0) / (h / 2.0);
                 const double r = dx * dx + dy * dy;
                 if (r <= 1) c = r > 0.7 ? dark : P.Color;
             } else {
-                c = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? dark : P.Color;
+                c = (x == x0 || y == 0 || x == x0 + bodyWidth - 1 || y == h - 1) ? dark : P.Color;
             }
             px[std::size_t(y * w + x)] = c;
         }
@@ -187,7 +195,7 @@ const std::vector<std::vector<int>> kTestStageGrid = {
     {0, 0, 0, 2, 0, 0, 14, 0, 0, 0, 1, 0, 0, 0, 0},
 };
 
-void BuildTestStage(TForm1& F) {
+void BuildTestStage(TForm1& F, bool Backdrop) {
     TSpriteEngine* e = F.SpriteEngine.get();
     F.BlocksLeft = 0;
     F.GoldBlocks = 0;
@@ -208,6 +216,18 @@ void BuildTestStage(TForm1& F) {
     F.KeyPartPending = false;
     F.StateCounter = 0;
     F.BallCount = 0;
+    if (F.CursorSprite) F.CursorSprite->Visible = false;
+
+    if (Backdrop) {
+        // A chequered backdrop, so that the shadows show.
+        TSprite* back = new TSprite(e);
+        back->SetImageName("teststage_back");
+        back->SetZ(zBack);
+        back->X = back->Y = 0;
+        back->Centred = false;
+        back->ScaleX = back->ScaleY = 4;
+        back->DrawFx = fxOpaque;
+    }
 
     F.Bat = new TBita(e, "", 440, 530);
     F.Bat->Body->Visible = true;
@@ -260,6 +280,17 @@ TBotKeys BotKeys(const TForm1& F) {
     if (!target) return k;
 
     const double w = bat->VisibleWidth();
+    // While the ball is far up, fetch a falling capsule.
+    if (target->VY < 0 || target->Y < 250) {
+        for (int i = 0; i < F.SpriteEngine->Count(); ++i) {
+            const TSprite* s = F.SpriteEngine->Items(i);
+            if (s->IsDead || !dynamic_cast<const TBonus*>(s) || s->Y > bat->Y) continue;
+            const double batX = s->X + s->PatternWidth() / 2.0 - w / 2.0;
+            if (batX < bat->X - bat->BatSpeed / 2) k.Left = true;
+            else if (batX > bat->X + bat->BatSpeed / 2) k.Right = true;
+            return k;
+        }
+    }
     const double meetY = bat->Y - target->PatternHeight();
     double ballX = target->VY > 0 ? landingX(*target, meetY) : target->X;
     const double ballCx = ballX + target->VisibleWidth() / 2.0;

@@ -30,8 +30,9 @@ extern const std::vector<std::vector<int>> kTestStageGrid;
 
 // Lays the stage out on Form: play fields of a fresh stage, the bat at
 // (440, 530) with its face standing and body shown, ball 0 held at
-// (480, 518), and the blocks of kTestStageGrid from (209, 60).
-void BuildTestStage(TForm1& Form);
+// (480, 518), and the blocks of kTestStageGrid from (209, 60). Backdrop adds
+// a picture behind everything so that the shadows show in captured frames.
+void BuildTestStage(TForm1& Form, bool Backdrop = false);
 
 // One frame of the play state's drawing order without a device: removal,
 // movement and particle update passes.
