@@ -2,15 +2,6 @@
 
 #include "Types.h"
 
-TSmoothColor SmoothColorClamp(TSmoothColor Color) {
-    for (int k = 0; k < 4; ++k) {
-        const float hi = k == 3 ? 254.0f : 255.0f;
-        if (Color[k] < 0) Color[k] = 0;
-        if (Color[k] > 255.0f) Color[k] = hi;
-    }
-    return Color;
-}
-
 uint32_t SmoothColorPack(const TSmoothColor& Color) {
     uint32_t out = 0;
     for (int k = 0; k < 4; ++k) out |= (uint32_t(safe_round(Color[k])) & 0xFFu) << (8 * k);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Random.h"
 #include "Vectors2.h"
@@ -153,8 +154,7 @@ void TXParticleSystem::Update(float DeltaTime) {
         EmitAge += DeltaTime;
         if (EmitAge >= d.SystemLife) EmitAge = -1;
     }
-    // 2. Particles, compacted in place as they die.
-    const float accel = ParticleAccelScale * DeltaTime;
+    // 2. Particles: survivors move down over the dead ones and keep their order.
     int removed = 0;
     for (int i = 0; i < Alive;) {
         if (removed > 0) Particles[std::size_t(i)] = Particles[std::size_t(i + removed)];
@@ -167,16 +167,17 @@ void TXParticleSystem::Update(float DeltaTime) {
         }
         const bool phaseChange = (p.Age - DeltaTime < p.PhaseTime) && (p.Age >= p.PhaseTime);
 
-        const float cx = X + p.BirthOffsetX, cy = Y + p.BirthOffsetY;
-        const float rx = p.X - cx, ry = p.Y - cy;
+        // Radial push away from the centre point, tangential at right angles; none without a direction.
+        const TVector2 r{p.X - (X + p.BirthOffsetX), p.Y - (Y + p.BirthOffsetY)};
+        const float len = Vec2Length(r);
         float ax = 0, ay = 0;
-        if (rx != 0 || ry != 0) {
-            const TVector2 n = Vec2Normalize(TVector2{rx, ry});
+        if (len >= std::numeric_limits<float>::min()) {
+            const TVector2 n = Vec2Scale(r, 1.0f / len);
             ax = n.X * p.RadialAccel - n.Y * p.TangentialAccel;
             ay = n.Y * p.RadialAccel + n.X * p.TangentialAccel;
         }
-        p.VX += ax * accel;
-        p.VY += ay * accel + p.Gravity * accel;
+        p.VX += ax * ParticleAccelScale * DeltaTime;
+        p.VY += ay * ParticleAccelScale * DeltaTime + p.Gravity * ParticleAccelScale * DeltaTime;
         p.X += p.VX * DeltaTime;
         p.Y += p.VY * DeltaTime;
         p.Spin += p.SpinStep * DeltaTime;
@@ -188,8 +189,7 @@ void TXParticleSystem::Update(float DeltaTime) {
             p.SizeStep = stepOver(d.SizeEnd2 - p.Size, rest);
             p.ColorStep = SmoothColorDelta(p.Color, d.ColorEnd2, rest);
         }
-        for (int k = 0; k < 4; ++k) p.Color[k] += p.ColorStep[k] * DeltaTime;
-        p.Color = SmoothColorClamp(p.Color);
+        SmoothColorStepClamped(p.Color, p.ColorStep, DeltaTime);
         ++i;
     }
     // 3. Emission, with the fraction carried to the next update.
