@@ -239,9 +239,14 @@ void BuildTestStage(TForm1& F, bool Backdrop) {
     F.Balls[0] = new TBall(e, 0, 480, 518, false, false);
     F.Balls[0]->Held = true;
 
+    LayTestStageBlocks(F);
+}
+
+void LayTestStageBlocks(TForm1& F) {
     for (std::size_t r = 0; r < kTestStageGrid.size(); ++r)
         for (std::size_t c = 0; c < kTestStageGrid[r].size(); ++c)
-            if (int kind = kTestStageGrid[r][c]) new TBlock(e, kind, 209.0 + 37.0 * double(c), 60.0 + 20.0 * double(r));
+            if (int kind = kTestStageGrid[r][c])
+                new TBlock(F.SpriteEngine.get(), kind, 209.0 + 37.0 * double(c), 60.0 + 20.0 * double(r));
 }
 
 void PlayFrame(TForm1& F) {

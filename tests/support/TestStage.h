@@ -33,6 +33,8 @@ extern const std::vector<std::vector<int>> kTestStageGrid;
 // (480, 518), and the blocks of kTestStageGrid from (209, 60). Backdrop adds
 // a picture behind everything so that the shadows show in captured frames.
 void BuildTestStage(TForm1& Form, bool Backdrop = false);
+// The blocks of kTestStageGrid alone.
+void LayTestStageBlocks(TForm1& Form);
 
 // One frame of the play state's drawing order without a device: removal,
 // movement and particle update passes.
