@@ -44,27 +44,9 @@ const char* const kSoundNames[22] = {
     "startlevel", "banan",  "big",       "small",     "magnit",    "3balls",     "money",     "extralife",
     "fireball", "bananas",  "bigball",   "gameover",  "stagecomplete", "opendoor"};
 
-bool isSpecialKeyCode(int c) { return c == 9 || c == 16 || c == 17 || (c >= 32 && c <= 40) || c == 45 || c == 46; }
+bool isSpecialKeyCode(int c) { return c >= 0 && c <= 255 && SpecialKeyCodes().test(std::size_t(c)); }
 
 }  // namespace
-
-TByteSet BindableChars() {
-    TByteSet s;
-    s.set(39);
-    for (int c = 42; c <= 57; ++c) s.set(static_cast<std::size_t>(c));
-    s.set(59);
-    s.set(61);
-    for (int c = 65; c <= 93; ++c) s.set(static_cast<std::size_t>(c));
-    s.set(96);
-    return s;
-}
-
-TByteSet SpecialKeyCodes() {
-    TByteSet s;
-    for (int c = 0; c < 256; ++c)
-        if (isSpecialKeyCode(c)) s.set(static_cast<std::size_t>(c));
-    return s;
-}
 
 // ---- the form ----
 
@@ -107,15 +89,19 @@ TForm1::TForm1() {
 
     // The GUI root takes over the form's mouse and key events (and calls the handlers above first).
     GuiBase = std::make_unique<TGuiBase>(Device.get(), this);
-    GuiBase->Canvas = MyCanvas.get();
-    GuiBase->Images = Images.get();
-    GuiBase->Fonts = Fonts.get();
+    GuiBase->SetCanvas(MyCanvas.get());
+    GuiBase->SetImages(Images.get());
+    GuiBase->SetFonts(Fonts.get());
+    GuiFreeSpecialKeys = &FreeSpecialKeys;
+    GuiFreePrintableKeys = &FreePrintableKeys;
 }
 
 TForm1::~TForm1() {
     // Sprites go before the collections they draw from.
     SpriteEngine.reset();
     GuiBase.reset();
+    if (GuiFreeSpecialKeys == &FreeSpecialKeys) GuiFreeSpecialKeys = nullptr;
+    if (GuiFreePrintableKeys == &FreePrintableKeys) GuiFreePrintableKeys = nullptr;
 }
 
 void TForm1::FormCreate() {

@@ -237,9 +237,7 @@ extern uint8_t HighScoreView;
 extern TShareScreen* ShareScreen;
 extern uint32_t LastRenderTick;
 
-// The two key sets of the key bindings.
-TByteSet BindableChars();
-TByteSet SpecialKeyCodes();
+// The two key sets of the key bindings: SpecialKeyCodes and BindableChars (GuiEdit.h).
 
 // Link files opened with the desktop's opener when present.
 void OpenPlayLink();
