@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ArchiveWriter.h"
+#include "GuiFixtures.h"
+#include "Harness.h"
+
+namespace {
+
+std::vector<uint8_t> bytesOf(std::initializer_list<int32_t> Counts) {
+    std::vector<uint8_t> b;
+    for (int32_t c : Counts) PutI32(b, c);
+    return b;
+}
+
+TEST(GuiLayout, EmptyAndZeroCountFiles) {
+    TGuiTaskbar root;
+    EXPECT_FALSE(LoadLayoutInto(&root, {}));
+    EXPECT_TRUE(LoadLayoutInto(&root, bytesOf({0})));
+    EXPECT_TRUE(LoadLayoutInto(&root, bytesOf({-5})));
+    EXPECT_EQ(root.ControlCount(), 0);
+}
+
+TEST(GuiLayout, ATreeWithEveryKindOfValue) {
+    LayoutControl screen("TGuiForm");
+    screen.Set("Name", "scr_main").SetBool("Visible", false).SetInt("CaptSize", 0);
+    screen.SetFill("Bkgrnd", LayoutFill{{1, 2, 3, 4}, false});
+    screen.SetFont("FontActive", LayoutFont{3, 5, 6, 2.0, 1, 0.5});
+    LayoutControl& list = screen.Add(LayoutControl("tguilistbox"));  // class names fold case
+    list.Set("Name", "players").SetStrings("Items", {"Ann", "", "Bob"}).SetColor("BorderColor", 0x00FF0000u);
+    list.SetFill("ScrollFill", LayoutFill::Solid(7));
+    screen.Add(LayoutControl("TGuiButtonEdit")).Set("Name", "b_ok").Set("Caption", "OK");
+    TGuiTaskbar root;
+    ASSERT_TRUE(LoadLayoutInto(&root, WriteLayout({screen, LayoutControl("TGuiLabel")})));
+    ASSERT_EQ(root.ControlCount(), 2);
+    auto* s = dynamic_cast<TGuiForm*>(root.FindControl("scr_main"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(root.GetControl(0), s);  // the first is the front
+    EXPECT_FALSE(s->Visible);
+    EXPECT_EQ(s->CaptSize, 0);
+    EXPECT_EQ(s->Bkgrnd.Colors, (TColor4{1, 2, 3, 4}));
+    EXPECT_FALSE(s->Bkgrnd.Visible);
+    EXPECT_EQ(s->FontActive.FontIndex, 3);
+    EXPECT_EQ(s->FontActive.Scale, 2.0);
+    auto* l = dynamic_cast<TGuiListBox*>(root.FindControl("players"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->Items, (std::vector<std::string>{"Ann", "", "Bob"}));
+    EXPECT_EQ(l->BorderColor, 0x00FF0000u);
+    EXPECT_EQ(l->Scroll->BorderColor, 0x00FF0000u);
+    EXPECT_EQ(l->Scroll->TrackFill.Colors, Color4(7));
+    auto* b = dynamic_cast<TGuiButton*>(root.FindControl("b_ok"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Caption, "OK");
+    EXPECT_NE(dynamic_cast<TGuiLabel*>(root.GetControl(1)), nullptr);
+}
+
+TEST(GuiLayout, EntriesApplyInOrder) {
+    LayoutControl c("TGuiButton");
+    c.SetInt("Width", 50).SetInt("Left", 20).Set("Caption", "first").Set("caption", "second");
+    c.Set("Bkgrnd", "123");     // a fill as text is ignored
+    c.Set("Unknown", "x");      // an unknown name is skipped
+    c.Set("DrawFx", "1284", lptDrawFx);
+    TGuiTaskbar root;
+    ASSERT_TRUE(LoadLayoutInto(&root, WriteLayout({c})));
+    auto* b = dynamic_cast<TGuiButton*>(root.GetControl(0));
+    EXPECT_EQ(b->BoundsRect, (TRect{20, 0, 70, 24}));
+    EXPECT_EQ(b->Caption, "second");
+    EXPECT_EQ(b->DrawFx, 0x504u);
+    EXPECT_EQ(b->Bkgrnd.Colors[0], 0xFFFCFCFCu);
+}
+
+TEST(GuiLayout, ChildrenOfSpec1AreButtons) {
+    LayoutControl quirk("TGuiEdit");
+    quirk.Set("Name", "spec1");
+    quirk.Add(LayoutControl("TGuiLabel")).Set("Name", "inner").Set("Caption", "c").Add(LayoutControl("TGuiLabel"));
+    LayoutControl plain("TGuiEdit");
+    plain.Set("Name", "Spec1");  // differs in case: not the special parent
+    plain.Add(LayoutControl("TGuiLabel")).Set("Name", "inner2");
+    TGuiTaskbar root;
+    ASSERT_TRUE(LoadLayoutInto(&root, WriteLayout({quirk, plain})));
+    auto* inner = dynamic_cast<TGuiButton*>(root.FindControl("inner"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->Caption, "c");
+    EXPECT_NE(dynamic_cast<TGuiLabel*>(inner->GetControl(0)), nullptr);  // only direct children
+    EXPECT_NE(dynamic_cast<TGuiLabel*>(root.FindControl("inner2")), nullptr);
+}
+
+TEST(GuiLayout, ANegativeStringCountReadsAsEmpty) {
+    // One label whose one property has the name "Text" and a value of count -3.
+    std::vector<uint8_t> b = bytesOf({1});
+    PutLayoutString(b, "TGuiLabel");
+    PutI32(b, 2);
+    PutLayoutString(b, "Text");
+    PutU8(b, lptText);
+    PutI32(b, -3);
+    PutLayoutString(b, "Name");
+    PutU8(b, lptText);
+    PutLayoutString(b, "after");
+    PutI32(b, 0);
+    TGuiTaskbar root;
+    ASSERT_TRUE(LoadLayoutInto(&root, b));
+    auto* l = dynamic_cast<TGuiLabel*>(root.FindControl("after"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->Text, "");
+}
+
+// Faults end the load with False; controls read before the fault stay.
+TEST(GuiLayout, FaultsFailTheLoadAndKeepWhatWasRead) {
+    const LayoutControl good = LayoutControl("TGuiPaint").Set("Name", "kept");
+    struct Case {
+        const char* What;
+        std::vector<uint8_t> Tail;  // the second control of the list
+    };
+    auto control = [](const LayoutControl& C) {
+        std::vector<uint8_t> b;
+        PutLayoutControl(b, C);
+        return b;
+    };
+    std::vector<uint8_t> longString;
+    PutI32(longString, 1000);
+    longString.push_back('T');
+    std::vector<uint8_t> nested;
+    for (int i = 0; i < kMaxLayoutDepth + 1; ++i) {
+        PutLayoutString(nested, "TGuiPaint");
+        PutI32(nested, 0);
+        PutI32(nested, i < kMaxLayoutDepth ? 1 : 0);  // well formed but for its depth
+    }
+    std::vector<uint8_t> shortFill = control(LayoutControl("TGuiPaint").SetFill("Bkgrnd", LayoutFill{}));
+    shortFill.resize(shortFill.size() - 8);
+    const Case cases[] = {
+        {"unconvertible Boolean", control(LayoutControl("TGuiPaint").Set("Visible", "maybe", lptBoolean))},
+        {"unconvertible integer", control(LayoutControl("TGuiPaint").Set("Width", "wide", lptInteger))},
+        {"fill name not described", control(LayoutControl("TGuiListBox").SetFill("Border", LayoutFill{}))},
+        {"font name not described", control(LayoutControl("TGuiForm").SetFont("Font", LayoutFont{}))},
+        {"fill named as a font", control(LayoutControl("TGuiButton").SetFill("Font", LayoutFill{}))},
+        {"unregistered class", control(LayoutControl("TGuiScroll"))},
+        {"string beyond the end", longString},
+        {"fill cut short", shortFill},
+        {"nested too deeply", nested},
+        {"no property count", [] {
+             std::vector<uint8_t> b;
+             PutLayoutString(b, "TGuiPaint");
+             return b;
+         }()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        std::vector<uint8_t> file = bytesOf({3});
+        const std::vector<uint8_t> first = control(good);
+        file.insert(file.end(), first.begin(), first.end());
+        file.insert(file.end(), k.Tail.begin(), k.Tail.end());
+        file.insert(file.end(), first.begin(), first.end());  // never reached
+        TGuiTaskbar root;
+        EXPECT_FALSE(LoadLayoutInto(&root, file));
+        EXPECT_EQ(root.GetControl(0)->Name, "kept");
+        EXPECT_LE(root.ControlCount(), 2);
+    }
+}
+
+TEST(GuiLayout, FilesAreReadFromTheirGamePath) {
+    TempDir dir;
+    TGuiTaskbar root;
+    EXPECT_FALSE(root.LoadFromFile(dir.File("missing.zqk")));
+    ASSERT_TRUE(SaveLayout(dir.File("gfx.zqk"), {LayoutControl("TGuiForm").Set("Name", "scr_a")}));
+    EXPECT_TRUE(root.LoadFromFile(dir.Path() + "\\gfx.zqk"));
+    EXPECT_NE(root.FindControl("scr_a"), nullptr);
+}
+
+}  // namespace
