@@ -111,3 +111,12 @@ inline bool LoadLayoutInto(TGuiControl* Root, const std::vector<uint8_t>& Bytes)
     TMemoryStream s(Bytes);
     return GuiRegistry().LoadFromFileStream(Root, s);
 }
+
+// Top-left corners of the glyphs drawn with the block font, in drawing order.
+inline std::vector<TPoint> GlyphOrigins(const GuiTargets& T) {
+    std::vector<TPoint> out;
+    const TGfxMultiTexture* glyphs = T.fonts.Items(0)->Image.get();
+    for (const auto& c : T.canvas.Recorded)
+        if (c.Op == "TexMap" && c.Image == glyphs) out.push_back(TPoint{int32_t(c.X), int32_t(c.Y)});
+    return out;
+}
