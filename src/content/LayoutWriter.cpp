@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ArchiveWriter.h"
+#include "LittleEndian.h"
 
 LayoutControl& LayoutControl::Set(const std::string& Name, const std::string& Text, uint8_t Type) {
     LayoutProperty p;
@@ -68,36 +68,36 @@ void putDouble(std::vector<uint8_t>& Out, double V) {
     for (int i = 0; i < 8; ++i) Out.push_back(uint8_t(bits >> (8 * i)));
 }
 void putList(std::vector<uint8_t>& Out, const std::vector<LayoutControl>& Controls) {
-    PutI32(Out, int32_t(Controls.size()));
+    Put32(Out, uint32_t(Controls.size()));
     for (const LayoutControl& c : Controls) PutLayoutControl(Out, c);
 }
 }  // namespace
 
 void PutLayoutString(std::vector<uint8_t>& Out, const std::string& S) {
-    PutI32(Out, int32_t(S.size()));
-    PutBytes(Out, S.data(), S.size());
+    Put32(Out, uint32_t(S.size()));
+    Out.insert(Out.end(), S.begin(), S.end());
 }
 
 void PutLayoutFill(std::vector<uint8_t>& Out, const LayoutFill& F) {
-    for (uint32_t c : F.Colors) PutI32(Out, int32_t(c));
-    PutU8(Out, F.Visible ? 1 : 0);
+    for (uint32_t c : F.Colors) Put32(Out, uint32_t(c));
+    Put8(Out, F.Visible ? 1 : 0);
 }
 
 void PutLayoutFont(std::vector<uint8_t>& Out, const LayoutFont& F) {
-    PutI32(Out, F.FontIndex);
-    PutI32(Out, int32_t(F.TopColor));
-    PutI32(Out, int32_t(F.BottomColor));
+    Put32(Out, uint32_t(F.FontIndex));
+    Put32(Out, uint32_t(F.TopColor));
+    Put32(Out, uint32_t(F.BottomColor));
     putDouble(Out, F.Scale);
-    PutU8(Out, F.Style);
+    Put8(Out, F.Style);
     putDouble(Out, F.Interleave);
 }
 
 void PutLayoutControl(std::vector<uint8_t>& Out, const LayoutControl& C) {
     PutLayoutString(Out, C.ClassName);
-    PutI32(Out, int32_t(C.Properties.size()));
+    Put32(Out, uint32_t(C.Properties.size()));
     for (const LayoutProperty& p : C.Properties) {
         PutLayoutString(Out, p.Name);
-        PutU8(Out, p.Type);
+        Put8(Out, p.Type);
         if (p.Type == lptFill)
             PutLayoutFill(Out, p.Fill);
         else if (p.Type == lptFont)

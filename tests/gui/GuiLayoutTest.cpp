@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveWriter.h"
+#include "LittleEndian.h"
 #include "GuiFixtures.h"
 #include "Harness.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 std::vector<uint8_t> bytesOf(std::initializer_list<int32_t> Counts) {
     std::vector<uint8_t> b;
-    for (int32_t c : Counts) PutI32(b, c);
+    for (int32_t c : Counts) Put32(b, uint32_t(c));
     return b;
 }
 
@@ -91,14 +91,14 @@ TEST(GuiLayout, ANegativeStringCountReadsAsEmpty) {
     // One label whose one property has the name "Text" and a value of count -3.
     std::vector<uint8_t> b = bytesOf({1});
     PutLayoutString(b, "TGuiLabel");
-    PutI32(b, 2);
+    Put32(b, uint32_t(2));
     PutLayoutString(b, "Text");
-    PutU8(b, lptText);
-    PutI32(b, -3);
+    Put8(b, lptText);
+    Put32(b, uint32_t(-3));
     PutLayoutString(b, "Name");
-    PutU8(b, lptText);
+    Put8(b, lptText);
     PutLayoutString(b, "after");
-    PutI32(b, 0);
+    Put32(b, uint32_t(0));
     TGuiTaskbar root;
     ASSERT_TRUE(LoadLayoutInto(&root, b));
     auto* l = dynamic_cast<TGuiLabel*>(root.FindControl("after"));
@@ -119,13 +119,13 @@ TEST(GuiLayout, FaultsFailTheLoadAndKeepWhatWasRead) {
         return b;
     };
     std::vector<uint8_t> longString;
-    PutI32(longString, 1000);
+    Put32(longString, uint32_t(1000));
     longString.push_back('T');
     std::vector<uint8_t> nested;
     for (int i = 0; i < kMaxLayoutDepth + 1; ++i) {
         PutLayoutString(nested, "TGuiPaint");
-        PutI32(nested, 0);
-        PutI32(nested, i < kMaxLayoutDepth ? 1 : 0);  // well formed but for its depth
+        Put32(nested, uint32_t(0));
+        Put32(nested, uint32_t(i < kMaxLayoutDepth ? 1 : 0));  // well formed but for its depth
     }
     std::vector<uint8_t> shortFill = control(LayoutControl("TGuiPaint").SetFill("Bkgrnd", LayoutFill{}));
     shortFill.resize(shortFill.size() - 8);
