@@ -7,6 +7,12 @@ struct BlocksTest : PlayFixture {
     TBall* ballUnder(const TBlock& B, double VX = 0, double VY = -3) {
         return ball(B.X + 12, B.Y + 18, VX, VY);
     }
+    // Still listed and not dead; a freed sprite is not dereferenced.
+    bool standing(const TSprite* S) {
+        for (int i = 0; i < engine->Count(); ++i)
+            if (engine->Items(i) == S) return !S->IsDead;
+        return false;
+    }
     int count(const char* Name) {
         int n = 0;
         for (int i = 0; i < engine->Count(); ++i) n += engine->Items(i)->Name == Name && !engine->Items(i)->IsDead;
@@ -204,16 +210,16 @@ TEST_F(BlocksTest, BombChainAdvancesOneRingPerFrame) {
     EXPECT_EQ(count("bomb"), 3);
     for (int frame = 1; frame <= 4; ++frame) {
         PlayFrame(form);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(bombs[std::size_t(i)]->IsDead, i <= frame) << frame << " " << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(standing(bombs[std::size_t(i)]), i > frame) << frame << " " << i;
         if (frame == 1) {
-            EXPECT_TRUE(below->IsDead);
+            EXPECT_FALSE(standing(below));
         }
     }
     PlayFrame(form);
-    EXPECT_FALSE(gold->IsDead);
+    ASSERT_TRUE(standing(gold));
     EXPECT_EQ(gold->Red, 244);  // only tinted
     EXPECT_EQ(gold->HitPoints, 5000);
-    EXPECT_FALSE(far->IsDead);
+    EXPECT_TRUE(standing(far));
     EXPECT_EQ(form.Points, 4 * 50 + 10);  // each block counted once
     EXPECT_EQ(form.BlocksLeft, 1);
     EXPECT_EQ(count("shadow"), 0);  // the probes are gone
