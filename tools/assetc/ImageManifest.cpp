@@ -26,18 +26,16 @@ void ReadPair(const nlohmann::json& J, const char* Key, int& A, int& B, const st
     B = v[1].get<int>();
 }
 
-int AutoTexture(const ImageEntry& E) {
+}  // namespace
+
+int SquareTextureFor(int Width, int Height, int Count) {
     int side = 16;
     while (side < 1024) {
-        if (side >= E.Width && side >= E.Height &&
-            static_cast<long>(side / E.Width) * (side / E.Height) >= E.Patterns)
-            break;
+        if (side >= Width && side >= Height && static_cast<long>(side / Width) * (side / Height) >= Count) break;
         side *= 2;
     }
     return side;
 }
-
-}  // namespace
 
 ImageManifest LoadImageManifest(const std::string& Path) {
     nlohmann::json j = ReadJsonFile(Path);
@@ -70,7 +68,7 @@ ImageManifest LoadImageManifest(const std::string& Path) {
             e.VisibleWidth < 1 || e.VisibleHeight < 1 || e.VisibleWidth > e.Width || e.VisibleHeight > e.Height)
             throw std::runtime_error(where + ": bad pattern count or size");
         ReadPair(ji, "texture", e.TextureWidth, e.TextureHeight, where);
-        if (e.TextureWidth == 0) e.TextureWidth = e.TextureHeight = AutoTexture(e);
+        if (e.TextureWidth == 0) e.TextureWidth = e.TextureHeight = SquareTextureFor(e.Width, e.Height, e.Patterns);
         if (e.TextureWidth < e.Width || e.TextureHeight < e.Height)
             throw std::runtime_error(where + ": texture smaller than a pattern");
         // the source's defaults first, then the image's own vars (later ones win)

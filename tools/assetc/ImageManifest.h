@@ -35,6 +35,10 @@ struct ImageManifest {
     std::vector<std::string> Files;  // every file read, for dependency lists
 };
 
+// Smallest square power-of-two side (16..1024) that holds Count cells of
+// Width x Height; 1024 when none does (the patterns then fill several textures).
+int SquareTextureFor(int Width, int Height, int Count);
+
 // Reads a manifest; throws std::runtime_error with the reason.
 ImageManifest LoadImageManifest(const std::string& Path);
 

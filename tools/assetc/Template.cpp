@@ -174,6 +174,28 @@ private:
     size_t p_ = 0;
 };
 
+// Gives every id of an included source a suffix, so that two includes of the
+// same file with different vars keep their own gradients and clips.
+std::string SuffixIds(const std::string& Svg, const std::string& Suffix) {
+    std::vector<std::string> ids;
+    for (size_t p = Svg.find(" id=\""); p != std::string::npos; p = Svg.find(" id=\"", p + 1)) {
+        size_t b = p + 5, e = Svg.find('"', b);
+        if (e != std::string::npos) ids.push_back(Svg.substr(b, e - b));
+    }
+    std::string out = Svg;
+    for (const std::string& id : ids) {
+        for (const std::string& form : {"id=\"" + id + "\"", "url(#" + id + ")", "href=\"#" + id + "\""}) {
+            std::string repl = form;
+            repl.insert(form.find(id) + id.size(), Suffix);
+            for (size_t p = out.find(form); p != std::string::npos; p = out.find(form, p + repl.size()))
+                out.replace(p, form.size(), repl);
+        }
+    }
+    return out;
+}
+
+thread_local int includeCount = 0;
+
 }  // namespace
 
 TemplateValue EvalExpression(const std::string& Expr, const TemplateVars& Vars) { return Parser(Expr, Vars).Run(); }
@@ -190,6 +212,7 @@ std::string FormatNumber(double V) {
 
 std::string ExpandTemplate(const std::string& Source, const TemplateVars& Vars, const std::string& Folder, int Depth) {
     if (Depth > 8) throw TemplateError("includes nested too deep");
+    if (Depth == 0) includeCount = 0;
     std::string out;
     out.reserve(Source.size());
     size_t p = 0;
@@ -235,7 +258,7 @@ std::string ExpandTemplate(const std::string& Source, const TemplateVars& Vars, 
             if (!in) throw TemplateError("cannot read include '" + name + "'");
             std::stringstream ss;
             ss << in.rdbuf();
-            out += ExpandTemplate(ss.str(), inner, Folder, Depth + 1);
+            out += SuffixIds(ExpandTemplate(ss.str(), inner, Folder, Depth + 1), "_i" + std::to_string(++includeCount));
         } else {
             TemplateValue v = EvalExpression(field, Vars);
             out += v.IsText ? v.Text : FormatNumber(v.Number);
