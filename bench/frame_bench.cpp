@@ -133,6 +133,7 @@ int main() {
     std::printf("render_software_p99: %.4f ms\n", percentile(render, 0.99));
     std::printf("baseline_hit_tests_median: %.4f ms\n", base);
     std::printf("logic_vs_baseline: %.2f ratio\n", base > 0 ? logicMedian / base : 0.0);
-    std::printf("logic_goal_0.5ms: %s\n", percentile(logic, 0.99) < 0.5 ? "met" : "missed");
+    // Goal: a tick's logic and particle update under 0.5 ms; below 1 meets it.
+    std::printf("logic_update_p99_vs_goal: %.2f ratio\n", percentile(logic, 0.99) / 0.5);
     return 0;
 }
