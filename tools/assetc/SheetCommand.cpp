@@ -1,10 +1,13 @@
 // assetc sheet ARCHIVE OUT.png: a contact sheet of every image record's
-// patterns with their names, decoded by the game's own image reader.
+// patterns and every font's glyphs, with their names, decoded by the game's
+// own image and font readers.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "Commands.h"
 #include "GfxDb.h"
+#include "GfxFonts.h"
 #include "GfxImages.h"
 #include "Sheet.h"
 #include "Stream.h"
@@ -36,8 +39,8 @@ bool ReadPatterns(TGfxImage& Img, SheetImage& Out) {
 }
 
 int RunSheet(const std::vector<std::string>& Args) {
-    if (Args.size() != 2) {
-        std::fprintf(stderr, "usage: assetc sheet ARCHIVE OUT.png\n");
+    if (Args.size() < 2) {
+        std::fprintf(stderr, "usage: assetc sheet ARCHIVE OUT.png [KEY...]\n");
         return 2;
     }
     TGfxDb db(Args[0], opReadOnly);
@@ -48,13 +51,20 @@ int RunSheet(const std::vector<std::string>& Args) {
     std::vector<SheetImage> sheet;
     int failures = 0;
     for (int i = 0; i < db.RecordCount(); ++i) {
-        if (db.RecordType(i) != kRecordImage) continue;
+        const int type = db.RecordType(i);
+        if (type != kRecordImage && type != kRecordFont) continue;
         const std::string key = db.RecordKey(i);
+        if (Args.size() > 2 && std::find(Args.begin() + 2, Args.end(), key) == Args.end()) continue;
         TMemoryStream s;
         TGfxImage img;
+        TGfxFont font(nullptr);
         SheetImage si;
-        si.Name = key;
-        if (!db.ReadStream(key, s) || (s.SetPosition(0), !img.LoadFromStream(s)) || !ReadPatterns(img, si)) {
+        si.Name = type == kRecordFont ? "font " + key : key;
+        bool ok = db.ReadStream(key, s);
+        if (ok) s.SetPosition(0);
+        if (ok && type == kRecordImage) ok = img.LoadFromStream(s) && ReadPatterns(img, si);
+        if (ok && type == kRecordFont) ok = font.LoadFromStream(s) && font.Image && ReadPatterns(*font.Image, si);
+        if (!ok) {
             std::fprintf(stderr, "assetc sheet: image '%s' does not load\n", key.c_str());
             ++failures;
             continue;
@@ -70,4 +80,4 @@ int RunSheet(const std::vector<std::string>& Args) {
 
 }  // namespace
 
-REGISTER_ASSET_COMMAND("sheet", "ARCHIVE OUT.png   contact sheet of every image in an archive", RunSheet);
+REGISTER_ASSET_COMMAND("sheet", "ARCHIVE OUT.png [KEY...]   contact sheet of the images and fonts of an archive", RunSheet);
