@@ -120,6 +120,26 @@ TEST(GameData, EveryImageWithItsPatternsAndSize) {
     EXPECT_GE(images.size(), want.size());
 }
 
+TEST(GameData, TextsFitTheirPlates) {
+    TGfxDb db(kRun + "/Data/data.zqk", opReadOnly);
+    ASSERT_TRUE(db.Update());
+    auto images = ReadImages(db);
+    auto width = [&](const char* Font, const std::string& Text) {
+        TMemoryStream s;
+        TGfxFont font(nullptr);
+        EXPECT_TRUE(db.ReadStream(Font, s));
+        s.SetPosition(0);
+        EXPECT_TRUE(font.LoadFromStream(s));
+        return font.TextWidth(Text);
+    };
+    // the stage title on its plate, the longest score on the panel's plate,
+    // a full dialogue row in the bubble
+    EXPECT_LE(width("ParamFont", "Level 25"), images["smallscr"].Width - 40);
+    EXPECT_LE(width("ParamFont2", "9999999999"), 146);
+    EXPECT_LE(width("DialogFont", "We are the best of mates"), images["cloud"].Width - 40);
+    EXPECT_LE(width("ParamFont", "99"), 100);
+}
+
 TEST(GameData, FontsCoverPrintableAscii) {
     for (const auto& [file, names] : std::vector<std::pair<std::string, std::vector<std::string>>>{
              {"data.zqk", {"ParamFont", "ParamFont2", "DialogFont", "PauseText", "sharetext"}},
