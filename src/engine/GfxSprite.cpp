@@ -115,26 +115,16 @@ TGfxImage* TSprite::Picture() const {
     return key.empty() ? nullptr : Engine->Images->Image(key);
 }
 
-TGfxImage* TSprite::namedImage() const {
-    return (Engine && Engine->Images) ? Engine->Images->Image(ImageName) : nullptr;
+TPoint TSprite::namedSize(bool VisibleSize) const {
+    const TGfxImage* img = (Engine && Engine->Images) ? Engine->Images->Image(ImageName) : nullptr;
+    if (!img) return TPoint{0, 0};
+    return VisibleSize ? img->VisibleSize : img->PatternSize;
 }
 
-int32_t TSprite::VisibleWidth() const {
-    const TGfxImage* img = namedImage();
-    return img ? img->VisibleSize.X : 0;
-}
-int32_t TSprite::VisibleHeight() const {
-    const TGfxImage* img = namedImage();
-    return img ? img->VisibleSize.Y : 0;
-}
-int32_t TSprite::PatternWidth() const {
-    const TGfxImage* img = namedImage();
-    return img ? img->PatternSize.X : 0;
-}
-int32_t TSprite::PatternHeight() const {
-    const TGfxImage* img = namedImage();
-    return img ? img->PatternSize.Y : 0;
-}
+int32_t TSprite::VisibleWidth() const { return namedSize(true).X; }
+int32_t TSprite::VisibleHeight() const { return namedSize(true).Y; }
+int32_t TSprite::PatternWidth() const { return namedSize(false).X; }
+int32_t TSprite::PatternHeight() const { return namedSize(false).Y; }
 
 void TSprite::DoDraw() {
     if (!Visible || !Engine || !Engine->Canvas) return;

@@ -93,7 +93,7 @@ public:
 
 private:
     bool shapesMeet(const TSprite& Other) const;
-    TGfxImage* namedImage() const;
+    TPoint namedSize(bool VisibleSize) const;
 };
 
 class TAnimatedSprite : public TSprite {

@@ -53,7 +53,7 @@ struct TParticleDefinition {
     static TParticleDefinition FromBytes(const uint8_t* Data, std::size_t Size) {
         TParticleDefinition d;
         uint8_t raw[RecordSize] = {};
-        std::memcpy(raw, Data, Size < RecordSize ? Size : RecordSize);
+        if (Data && Size > 0) std::memcpy(raw, Data, Size < RecordSize ? Size : RecordSize);
         std::memcpy(&d, raw, RecordSize);
         return d;
     }

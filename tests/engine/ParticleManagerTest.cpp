@@ -134,4 +134,6 @@ TEST(ParticleManager, ZeroDefinitionIsDroppedAtOnce) {
     EXPECT_FALSE(h.Get()->Emitting());
     m.Update(0.01f);
     EXPECT_FALSE(h);
+    TXParticleSystem s(0);
+    EXPECT_FALSE(s.LoadFromBytes({}));  // an empty record loads nothing
 }
