@@ -54,6 +54,7 @@ ImageManifest LoadImageManifest(const std::string& Path) {
         for (char c : e.Name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (!names.insert(lower).second) throw std::runtime_error(where + " is listed twice");
         if (!ji.contains("svg")) throw std::runtime_error(where + ": 'svg' missing");
+        e.Matte = ji.value("matte", std::string());
         if (ji["svg"].is_string()) e.Sources.push_back(ji["svg"].get<std::string>());
         else
             for (const nlohmann::json& s : ji["svg"]) e.Sources.push_back(s.get<std::string>());
@@ -89,6 +90,7 @@ ImageManifest LoadImageManifest(const std::string& Path) {
             }
         }
         for (const std::string& s : e.Sources) m.Files.push_back(m.Folder + "/" + s);
+        if (!e.Matte.empty()) m.Files.push_back(m.Folder + "/" + e.Matte);
         m.Images.push_back(std::move(e));
     }
     return m;
@@ -139,8 +141,21 @@ std::vector<CompiledImage> CompileImages(const ImageManifest& M, const std::vect
             try {
                 std::string svg = ExpandPattern(M, e, p);
                 std::string err;
-                if (!RasterizeSvg(svg, e.Width, e.Height, out[i].Patterns[p], err))
+                std::vector<uint32_t>& px = out[i].Patterns[p];
+                std::vector<uint32_t> matte;
+                if (!RasterizeSvg(svg, e.Width, e.Height, px, err) ||
+                    (!e.Matte.empty() &&
+                     !RasterizeSvg(ExpandTemplate(ReadTextFile(M.Folder + "/" + e.Matte), {}, M.Folder), e.Width, e.Height,
+                                   matte, err))) {
                     errors[k] = "image '" + e.Name + "' pattern " + std::to_string(p) + ": " + err;
+                    continue;
+                }
+                if (e.Matte.empty()) {
+                    BleedEdges(px, e.Width, e.Height);
+                } else {
+                    for (size_t q = 0; q < px.size(); ++q)
+                        if ((px[q] >> 24) == 0) px[q] = matte[q] & 0x00FFFFFF;
+                }
             } catch (const std::exception& ex) {
                 errors[k] = ex.what();
             }

@@ -9,6 +9,8 @@
 // smallest square power of two that holds every pattern (at most 1024).
 // A var text that starts with '=' is an expression of f, n, t and the plain
 // vars, e.g. "=2*sin(t*2*pi)".
+// "matte": "file.svg" puts that picture's colours under the fully transparent
+// pixels (alpha stays 0), for a picture that is also drawn opaque.
 // A top-level "defaults": { "file.svg": { vars } } gives every image drawn from
 // that source its vars unless the image sets them itself.
 #pragma once
@@ -22,6 +24,7 @@
 struct ImageEntry {
     std::string Name;
     std::vector<std::string> Sources;  // one template, or one per pattern
+    std::string Matte;                 // optional source whose colours go under the transparent pixels
     int Patterns = 1;
     int Width = 0, Height = 0;
     int VisibleWidth = 0, VisibleHeight = 0;

@@ -55,3 +55,33 @@ bool RasterizeSvg(const std::string& Svg, int Width, int Height, std::vector<uin
     g_object_unref(handle);
     return ok;
 }
+
+void BleedEdges(std::vector<uint32_t>& Pixels, int Width, int Height, int Passes) {
+    // filled: the pixel has a colour (visible, or given one in an earlier pass)
+    std::vector<uint8_t> filled(Pixels.size());
+    for (size_t i = 0; i < Pixels.size(); ++i) filled[i] = (Pixels[i] >> 24) != 0;
+    for (int pass = 0; pass < Passes; ++pass) {
+        std::vector<uint8_t> next = filled;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const size_t i = static_cast<size_t>(y) * Width + x;
+                if (filled[i]) continue;
+                uint32_t r = 0, g = 0, b = 0, n = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= Width || ny >= Height) continue;
+                        const size_t j = static_cast<size_t>(ny) * Width + nx;
+                        if (!filled[j]) continue;
+                        r += (Pixels[j] >> 16) & 255;
+                        g += (Pixels[j] >> 8) & 255;
+                        b += Pixels[j] & 255;
+                        ++n;
+                    }
+                if (!n) continue;
+                Pixels[i] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
+                next[i] = 1;
+            }
+        filled.swap(next);
+    }
+}

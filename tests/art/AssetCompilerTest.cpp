@@ -98,3 +98,23 @@ TEST(SvgRaster, StraightAlphaAndFittedViewBox) {
     EXPECT_FALSE(RasterizeSvg("<svg", 4, 2, px, err));
     EXPECT_FALSE(err.empty());
 }
+
+TEST(SvgRaster, TransparentPixelsTakeNeighbourColours) {
+    // a white dot in the middle of a transparent 5x1 strip
+    std::vector<uint32_t> px = {0, 0, 0xFFFFFFFF, 0, 0};
+    BleedEdges(px, 5, 1, 1);
+    EXPECT_EQ(px, (std::vector<uint32_t>{0, 0x00FFFFFF, 0xFFFFFFFF, 0x00FFFFFF, 0}));
+    BleedEdges(px, 5, 1, 3);
+    EXPECT_EQ(px[0], 0x00FFFFFFu);  // further passes reach further, alpha stays 0
+}
+
+TEST(Template, MatteGoesUnderTransparentPixelsOnly) {
+    TempDir dir;
+    Write(dir.File("m.json"), R"({"folder": ".", "images": [{"name": "x", "svg": "a.svg", "size": [2, 1], "matte": "b.svg"}]})");
+    Write(dir.File("a.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="1"><rect width="1" height="1" fill="#ff0000"/></svg>)");
+    Write(dir.File("b.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="1"><rect width="2" height="1" fill="#0000ff"/></svg>)");
+    ImageManifest m = LoadImageManifest(dir.File("m.json"));
+    std::vector<CompiledImage> c = CompileImages(m, {}, 1);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].Patterns[0], (std::vector<uint32_t>{0xFFFF0000, 0x000000FF}));
+}
