@@ -96,7 +96,7 @@ double TGfxFont::walk(const std::string& Text, double StartX, uint32_t& Top, uin
         const int g = int(uint8_t(Text[i])) - int(FirstChar);
         if (g >= 0 && g < GlyphCount && std::size_t(g) < Glyphs.size()) {
             OnGlyph(g, x);
-            x += (Glyphs[std::size_t(g)].Width + Spacing + Interleave) * Scale;
+            x += (double(Glyphs[std::size_t(g)].Width) + double(Spacing) + Interleave) * Scale;
         } else {
             x += (visibleWidth * BlankSpacing + Interleave) * Scale;
         }
