@@ -171,7 +171,10 @@ void TBlock::Explode() {
         if (f) f->Points += k->Points;
     }
     if (f && Kind != kGold) {
-        if (--f->BlocksLeft == 0) f->LevelCleared = true;
+        if (--f->BlocksLeft == 0) {
+            f->LevelCleared = true;
+            if (f->KeyPartPending) new TKeyPart(Engine, f->KeyPartType, cx, cy);
+        }
     }
     TSprite::Dead();
 }

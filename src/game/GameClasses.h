@@ -228,3 +228,7 @@ void LightFuse();
 
 // The system behind H while Flag is set; clears Flag when the manager has dropped it.
 TXParticleSystem* LiveSystem(const TParticleHandle& H, bool& Flag);
+
+#include "Cages.h"
+#include "Scenery.h"
+#include "Story.h"
