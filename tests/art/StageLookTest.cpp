@@ -90,3 +90,34 @@ TEST(StageLook, SceneryPanelAndPlayOnTheCompiledData) {
     auto water = rgb(310, 300);
     EXPECT_GT(water[0] + water[1] + water[2], 3 * 170);
 }
+
+// Every effect at once over the stage scenery, a few frames after it started.
+TEST(StageLook, EveryEffectSpawnsAndShows) {
+    const std::string frames = std::string(TALLOWICK_RUN_DIR) + "/../art-frames";
+    std::filesystem::create_directories(frames);
+    GameHarness h(TALLOWICK_RUN_DIR);
+    ASSERT_TRUE(h.Started());
+    TForm1& f = h.Form();
+    h.Step();
+    BuildTestStage(f, false);
+    AddScenery(f);
+    GameState = gsPlay;
+    const char* effects[] = {"GoldExp",  "2PartExp", "5PartExp",  "RedExp",    "GreenExp",  "BlueExp",   "YellowExp",
+                             "BrownExp", "MagentaExp", "3Balls",  "Crush",     "Bonus2Exp", "Bonus3Exp", "BitkaExp",
+                             "GetLife",  "KeyPart",  "BallSuper", "Bonus",     "FireSmall", "StLevelTail"};
+    std::vector<TParticleHandle> spawned;
+    int i = 0;
+    for (const char* e : effects) {
+        TPoint2 at{230.0f + 110 * (i % 5), 120.0f + 100 * (i / 5)};
+        spawned.push_back(ParticleManager->Spawn(std::string(e) + ".pss", at));
+        EXPECT_TRUE(spawned.back()) << e;
+        ++i;
+    }
+    h.Step(12);
+    h.SaveFrame(frames + "/effects12.png");
+    h.Step(20);
+    h.SaveFrame(frames + "/effects32.png");
+    // the bursts are short; the kept trails and flames still burn
+    h.Step(120);
+    for (size_t k = 0; k < spawned.size(); ++k) EXPECT_EQ(static_cast<bool>(spawned[k]), k >= 15) << effects[k];
+}
