@@ -13,7 +13,7 @@ namespace {
 
 std::vector<TTestPicture> makePictures() {
     std::vector<TTestPicture> p = {
-        {"sky", 800, 260, 1, 0xFF4080D0u},       {"backgame", 800, 600, 1, 0xFF2F6B3Au},
+        {"sky", 800, 320, 1, 0xFF4080D0u},       {"backgame", 800, 600, 1, 0xFF2F6B3Au},
         {"leafs", 150, 80, 5, 0xFF3C9A3Cu},      {"leafer", 120, 70, 1, 0xFF4FAF3Fu},
         {"panel", 172, 600, 1, 0xFF8A5A2Au},     {"cageback", 180, 200, 1, 0xFF3A2A1Au},
         {"cagefront", 176, 70, 1, 0xFF7A4A20u},  {"cagedoor", 80, 100, 9, 0xFFC0C0C8u},
