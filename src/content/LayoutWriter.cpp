@@ -4,12 +4,16 @@
 
 #include "LittleEndian.h"
 
-LayoutControl& LayoutControl::Set(const std::string& Name, const std::string& Text, uint8_t Type) {
+LayoutProperty& LayoutControl::add(const std::string& Name, uint8_t Type) {
     LayoutProperty p;
     p.Name = Name;
     p.Type = Type;
-    p.Text = Text;
     Properties.push_back(std::move(p));
+    return Properties.back();
+}
+
+LayoutControl& LayoutControl::Set(const std::string& Name, const std::string& Text, uint8_t Type) {
+    add(Name, Type).Text = Text;
     return *this;
 }
 
@@ -35,20 +39,12 @@ LayoutControl& LayoutControl::SetStrings(const std::string& Name, const std::vec
 }
 
 LayoutControl& LayoutControl::SetFill(const std::string& Name, const LayoutFill& Fill) {
-    LayoutProperty p;
-    p.Name = Name;
-    p.Type = lptFill;
-    p.Fill = Fill;
-    Properties.push_back(std::move(p));
+    add(Name, lptFill).Fill = Fill;
     return *this;
 }
 
 LayoutControl& LayoutControl::SetFont(const std::string& Name, const LayoutFont& Font) {
-    LayoutProperty p;
-    p.Name = Name;
-    p.Type = lptFont;
-    p.Font = Font;
-    Properties.push_back(std::move(p));
+    add(Name, lptFont).Font = Font;
     return *this;
 }
 

@@ -72,6 +72,9 @@ struct LayoutControl {
     LayoutControl& SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
     // Appends a child and returns it.
     LayoutControl& Add(LayoutControl Child);
+
+private:
+    LayoutProperty& add(const std::string& Name, uint8_t Type);
 };
 
 void PutLayoutString(std::vector<uint8_t>& Out, const std::string& S);

@@ -99,8 +99,8 @@ void TGuiButton::Draw() {
     int32_t p = NormalGlyph;
     if (MouseOver) p = DisabledGlyph;
     if (Pressed) {
-        ++x;
-        ++y;
+        x = WrapAdd(x, 1);
+        y = WrapAdd(y, 1);
         p = ClickedGlyph;
     }
     if (TGfxImage* img = GuiImage(ImageIndex)) GuiTexMap(img, p, r, clWhite4, fxBlend);

@@ -63,9 +63,8 @@ std::string TGuiEdit::KeyName(int32_t Key) {
         case 46: return "Delete";
         default: break;
     }
-    uint8_t ch;
-    if (BindableChars().test(uint8_t(Key & 0xFF)) && bindableChar(Key, ch)) return std::string(1, char(ch));
-    return {};
+    const uint8_t low = uint8_t(Key & 0xFF);
+    return BindableChars().test(low) ? std::string(1, UpperAscii(char(low))) : std::string();
 }
 
 std::string TGuiEdit::CleanPastedText(const std::string& Text) {
@@ -194,9 +193,9 @@ TRect TGuiEdit::CharRect(int32_t I) const {
     const int32_t h = Height();
     const std::size_t n = std::size_t(std::clamp<int64_t>(I, 0, int64_t(Text.size())));
     TRect r;
-    r.Left = safe_round(f->TextWidth(Text.substr(0, n))) + 2;
+    r.Left = WrapAdd(safe_round(f->TextWidth(Text.substr(0, n))), 2);
     if (I >= 0 && std::size_t(I) < Text.size())
-        r.Right = safe_round(f->TextWidth(Text.substr(0, n + 1)) - f->Interleave) + 2;
+        r.Right = WrapAdd(safe_round(f->TextWidth(Text.substr(0, n + 1)) - f->Interleave), 2);
     else
         r.Right = WrapAdd(r.Left, h / 2);
     r.Top = 2;
@@ -260,7 +259,7 @@ int TGuiEdit::mode() const { return TagIs(0) ? 0 : TagIs(1) ? 1 : -1; }
 
 void TGuiEdit::Update() { BlinkCounter = WrapAdd(BlinkCounter, 1); }
 
-bool TGuiEdit::blinkVisible() const { return BlinkTicks == 0 || (BlinkCounter / BlinkTicks) % 2 == 0; }
+bool TGuiEdit::blinkVisible() const { return BlinkTicks == 0 || (int64_t(BlinkCounter) / BlinkTicks) % 2 == 0; }
 
 TRect TGuiEdit::caretCell(const TRect& Q) const {
     const TRect c = OffsetRectBy(CharRect(CaretPos), TPoint{WrapSub(Q.Left, ScrollX), WrapAdd(Q.Top, TextAdjust)});
