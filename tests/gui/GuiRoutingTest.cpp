@@ -142,3 +142,22 @@ TEST_F(Routing, TheRootIsForcedTo800By600AndOneGuiPerForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Routing, TheCaptionBarDragsItsScreenWithTheLeftButtonOnly) {
+    s2->SetBound(1, 300);  // caption bar 400..699 x 300..319
+    form.OnMouseDown(mbRight, 0, 450, 305);
+    form.OnMouseMove(0, 470, 315);
+    form.OnMouseUp(mbRight, 0, 470, 315);
+    EXPECT_EQ(s2->BoundsRect.Left, 400);
+    press(450, 305);
+    move(470, 320);
+    move(300, 250);  // the capture keeps the moves coming outside the screen
+    release(300, 250, false);
+    EXPECT_EQ(s2->BoundsRect, (TRect{250, 245, 550, 445}));
+    move(350, 300);
+    EXPECT_EQ(s2->BoundsRect.Left, 250);
+}
+
+}  // namespace
