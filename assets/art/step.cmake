@@ -13,3 +13,10 @@ foreach(archive data data1)
     COMMENT "Game data ${archive}.zqk")
   list(APPEND TALLOWICK_DATA_OUTPUTS ${out})
 endforeach()
+
+# Contact sheet of every picture and font, for review: ninja art_sheet
+add_custom_target(art_sheet
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:assetc> sheet ${TALLOWICK_RUN_DIR}/Data/data.zqk ${CMAKE_BINARY_DIR}/art-sheet.png
+  DEPENDS ${TALLOWICK_RUN_DIR}/Data/data.zqk
+  COMMENT "Contact sheet build/art-sheet.png")
