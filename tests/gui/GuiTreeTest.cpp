@@ -198,3 +198,28 @@ TEST(GuiTree, UpdateReachesHiddenControlsAndEmptyRectanglesDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GuiTree, ThePositionZeroChildIsDrawnLastOnTop) {
+    GuiTargets t;
+    TGuiTaskbar root;
+    root.SetBound(2, 800);
+    root.SetBound(3, 600);
+    auto* front = new TGuiPaint(&root);
+    front->SetBound(0, 1);
+    auto* back = new TGuiPaint(&root);
+    back->SetBound(0, 2);
+    root.DrawTree();
+    auto fills = t.Ops("FillQuad");
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].X, 2);
+    EXPECT_EQ(fills[1].X, 1);
+    back->BringToFront();
+    t.canvas.Recorded.clear();
+    root.DrawTree();
+    fills = t.Ops("FillQuad");
+    EXPECT_EQ(fills[1].X, 2);
+}
+
+}  // namespace
