@@ -56,11 +56,7 @@ int KeyCodeAfterPart(int PartCode) {
 // ---- cage ----
 
 TCage::TCage(TSpriteEngine* Engine, int Kind, double AX, double AY) : TSprite(Engine) {
-    SetImageName("cageback");
-    SetName("cage");
-    SetX(float(AX));
-    SetY(float(AY));
-    SetZ(zCage);
+    PlaceSprite(*this, "cage", "cageback", AX, AY, zCage);
     CollideMode = 1;
     CanCollision = false;
     if (Kind >= 0 && Kind < int(kAnimals.size())) {
@@ -153,13 +149,9 @@ void TAnimal::DoDraw() {}
 // ---- keys ----
 
 TKeySprite::TKeySprite(TSpriteEngine* Engine, int ACode, double AX, double AY) : TAnimatedSprite(Engine) {
-    SetImageName(KeyPictureName(ACode));
-    Code = ACode;
-    AnimStart = 0;
-    AnimCount = 8;
-    AnimSpeed = 200;
-    AnimLooped = true;
+    SetAnimSimple(KeyPictureName(ACode), 0, 8, 200, true, 0);
     DoAnimate = true;
+    Code = ACode;
     SetName("keyimage");
     SetX(float(AX - PatternWidth() / 2.0));
     SetY(float(AY - PatternHeight() / 2.0));

@@ -7,11 +7,7 @@
 #include "Unit1.h"
 
 TSky::TSky(TSpriteEngine* Engine, double AX, double AY) : TSprite(Engine) {
-    SetName("sky");
-    SetImageName("sky");
-    SetX(float(AX));
-    SetY(float(AY));
-    SetZ(zSky);
+    PlaceSprite(*this, "sky", "sky", AX, AY, zSky);
     CollideMode = 1;
 }
 
@@ -22,11 +18,7 @@ void TSky::DoMove(float) {
 }
 
 TBack::TBack(TSpriteEngine* Engine) : TSprite(Engine) {
-    SetName("backgame");
-    SetImageName("backgame");
-    SetX(0);
-    SetY(0);
-    SetZ(zBack);
+    PlaceSprite(*this, "backgame", "backgame", 0, 0, zBack);
     CollideMode = 1;
 }
 
@@ -70,11 +62,7 @@ void TLeaf::DoMove(float) {
 }
 
 TPanel::TPanel(TSpriteEngine* Engine, double AX, double AY) : TSprite(Engine) {
-    SetName("panel");
-    SetImageName("panel");
-    SetX(float(AX));
-    SetY(float(AY));
-    SetZ(zPanel);
+    PlaceSprite(*this, "panel", "panel", AX, AY, zPanel);
     SetAlpha(255);
 }
 
@@ -90,6 +78,14 @@ TMenuSprite::TMenuSprite(TSpriteEngine* Engine, const std::string& Image, double
 }
 
 void TMenuSprite::DoMove(float) {}
+
+void PlaceSprite(TSprite& S, const std::string& Name, const std::string& Image, double AX, double AY, int32_t Z) {
+    S.SetImageName(Image);
+    S.SetName(Name);
+    S.SetX(float(AX));
+    S.SetY(float(AY));
+    S.SetZ(Z);
+}
 
 void DrawNamedPicture(const TSprite& Owner, const std::string& Name, double AX, double AY, int Pattern) {
     TSpriteEngine* e = Owner.Engine;

@@ -48,6 +48,9 @@ public:
     void DoMove(float DeltaTime) override;
 };
 
+// The picture, name, position and depth that a constructor gives a sprite.
+void PlaceSprite(TSprite& S, const std::string& Name, const std::string& Image, double X, double Y, int32_t Z);
+
 // Draws pattern Pattern of the picture Name with its top-left at (X, Y),
 // blended and unmodulated, on Owner's engine canvas; nothing when the
 // picture does not exist.

@@ -13,11 +13,7 @@ constexpr int32_t kBlinkEvery = 100;  // frames between blinks
 
 // The settings every story sprite makes on creation.
 void setUp(TSprite& S, const std::string& Image, double X, double Y, int32_t Z, int32_t Alpha) {
-    S.SetImageName(Image);
-    S.SetName(Image);
-    S.SetX(float(X));
-    S.SetY(float(Y));
-    S.SetZ(Z);
+    PlaceSprite(S, Image, Image, X, Y, Z);
     S.CollideMode = 1;
     S.CanCollision = false;
     S.SetAlpha(Alpha);

@@ -178,29 +178,11 @@ std::vector<uint32_t> drawPattern(const TTestPicture& T, int Pattern) {
     return p.Px;
 }
 
-std::vector<uint32_t> particleDot() {
-    Painter p(16, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const double a = std::max(0.0, 1 - std::hypot(x + 0.5 - 8, y + 0.5 - 8) / 8);
-            p.Set(x, y, (uint32_t(a * 255) << 24) | 0xFFFFFFu);
-        }
-    return p.Px;
-}
-
 }  // namespace
 
 const std::vector<TTestPicture>& SceneryPictures() { return kPictures; }
 
-void AddSceneryPictureSizes(TGfxImages& Images) {
-    for (const TTestPicture& p : kPictures) {
-        TGfxImage* img = Images.Add();
-        img->Name = p.Name;
-        img->PatternSize = TPoint{p.Width, p.Height};
-        img->VisibleSize = TPoint{p.Width, p.Height};
-        img->PatternCount = p.Patterns;
-    }
-}
+void AddSceneryPictureSizes(TGfxImages& Images) { AddPictureSizes(Images, kPictures); }
 
 TParticleDefinition KeyTrailDefinition() {
     TParticleDefinition d;
@@ -270,19 +252,8 @@ bool WriteSceneryData(const std::string& RunDir) {
     std::error_code ec;
     std::filesystem::create_directories(RunDir + "/Data", ec);
     ArchiveWriter archive;
-    for (const TTestPicture& p : kPictures) {
-        ImageRecordSource s;
-        s.PatternWidth = p.Width;
-        s.PatternHeight = p.Height;
-        s.TextureWidth = s.TextureHeight = p.Width > 256 || p.Height > 256 ? 1024 : 256;
-        for (int i = 0; i < p.Patterns; ++i) s.Patterns.push_back(drawPattern(p, i));
-        archive.Add(p.Name, kArchiveImage, WriteImageRecord(s));
-    }
-    ImageRecordSource dot;
-    dot.PatternWidth = dot.PatternHeight = 16;
-    dot.TextureWidth = dot.TextureHeight = 16;
-    dot.Patterns.push_back(particleDot());
-    archive.Add("particles", kArchiveImage, WriteImageRecord(dot));
+    AddPictureRecords(archive, kPictures, drawPattern);
+    AddParticlePicture(archive);
     for (const auto& [name, def] : effects()) {
         ParticleRecordSource r;
         static_cast<TParticleDefinition&>(r) = def;

@@ -150,8 +150,8 @@ TParticleDefinition effectDefinition(const TTestEffect& E) {
 
 const std::vector<TTestPicture>& TestPictures() { return kPictures; }
 
-void AddTestPictureSizes(TGfxImages& Images) {
-    for (const TTestPicture& p : kPictures) {
+void AddPictureSizes(TGfxImages& Images, const std::vector<TTestPicture>& Pictures) {
+    for (const TTestPicture& p : Pictures) {
         TGfxImage* img = Images.Add();
         img->Name = p.Name;
         img->PatternSize = TPoint{p.Width, p.Height};
@@ -160,26 +160,38 @@ void AddTestPictureSizes(TGfxImages& Images) {
     }
 }
 
+void AddTestPictureSizes(TGfxImages& Images) { AddPictureSizes(Images, kPictures); }
+
+void AddPictureRecords(ArchiveWriter& Archive, const std::vector<TTestPicture>& Pictures,
+                       std::vector<uint32_t> (*Draw)(const TTestPicture& Picture, int Pattern)) {
+    for (const TTestPicture& p : Pictures) {
+        ImageRecordSource s;
+        s.PatternWidth = p.Width;
+        s.PatternHeight = p.Height;
+        while (s.TextureWidth < p.Width || s.TextureHeight < p.Height) s.TextureWidth = s.TextureHeight *= 2;
+        for (int i = 0; i < p.Patterns; ++i) s.Patterns.push_back(Draw(p, i));
+        Archive.Add(p.Name, kArchiveImage, WriteImageRecord(s));
+    }
+}
+
 void AddTestEffects(TXParticleManager& Manager) {
     for (const TTestEffect& e : kEffects) Manager.AddDefinition(effectDefinition(e), e.Name);
+}
+
+void AddParticlePicture(ArchiveWriter& Archive) {
+    ImageRecordSource blob;
+    blob.PatternWidth = blob.PatternHeight = 32;
+    blob.TextureWidth = blob.TextureHeight = 32;
+    blob.Patterns.push_back(particleBlob());
+    Archive.Add("particles", kArchiveImage, WriteImageRecord(blob));
 }
 
 bool WriteTestStageData(const std::string& RunDir) {
     std::error_code ec;
     std::filesystem::create_directories(RunDir + "/Data", ec);
     ArchiveWriter archive;
-    for (const TTestPicture& p : kPictures) {
-        ImageRecordSource s;
-        s.PatternWidth = p.Width;
-        s.PatternHeight = p.Height;
-        for (int i = 0; i < p.Patterns; ++i) s.Patterns.push_back(drawPattern(p, i));
-        archive.Add(p.Name, kArchiveImage, WriteImageRecord(s));
-    }
-    ImageRecordSource blob;
-    blob.PatternWidth = blob.PatternHeight = 32;
-    blob.TextureWidth = blob.TextureHeight = 32;
-    blob.Patterns.push_back(particleBlob());
-    archive.Add("particles", kArchiveImage, WriteImageRecord(blob));
+    AddPictureRecords(archive, kPictures, drawPattern);
+    AddParticlePicture(archive);
     for (const TTestEffect& e : kEffects) {
         ParticleRecordSource r;
         static_cast<TParticleDefinition&>(r) = effectDefinition(e);

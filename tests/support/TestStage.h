@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveWriter.h"
 #include "GfxImages.h"
 #include "Unit1.h"
 #include "XParticles.h"
@@ -17,8 +18,16 @@ struct TTestPicture {
 };
 const std::vector<TTestPicture>& TestPictures();
 
+// Adds the particle picture "particles", a soft white blob.
+void AddParticlePicture(ArchiveWriter& Archive);
 // Adds every stage picture to Images by its sizes alone (no textures).
 void AddTestPictureSizes(TGfxImages& Images);
+// The same for any list of pictures.
+void AddPictureSizes(TGfxImages& Images, const std::vector<TTestPicture>& Pictures);
+// Adds an image record for each picture, its patterns drawn by Draw, in square
+// textures of 256 or the next power of two that holds a pattern.
+void AddPictureRecords(ArchiveWriter& Archive, const std::vector<TTestPicture>& Pictures,
+                       std::vector<uint32_t> (*Draw)(const TTestPicture& Picture, int Pattern));
 // Adds the stage's particle definitions to the manager.
 void AddTestEffects(TXParticleManager& Manager);
 // Writes RunDir/Data/data.zqk (the pictures drawn, the effects, the pointers)
