@@ -141,8 +141,10 @@ void TForm1::FormCreate() {
         Keys[i] = defaults[i];
         DefaultKeys[i] = defaults[i];
     }
-    // 10.
-    LoadConfig();
+    // 10. A damaged file is reported; start-up goes on with what was read.
+    if (!LoadConfig())
+        ShowMessageBox("The settings file is damaged: the settings after the damage keep their defaults.",
+                       Application().Title, miError);
     // 11. The bound keys leave the free sets; the special test comes first.
     for (int i = 0; i < KeyCount && i <= 5; ++i) {
         int32_t code = Keys[i];

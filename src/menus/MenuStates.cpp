@@ -1,5 +1,6 @@
 #include "MenuStates.h"
 
+#include "Online.h"
 #include "Unit1.h"
 
 // Placeholders until the menu states land: each enters its state and shows a frame.
@@ -56,7 +57,7 @@ void OptionsClick(TGuiControl*) {}
 void HelpClick(TGuiControl*) {}
 void ExitClick(TGuiControl*) {}
 void PressHereClick(TGuiControl*) {}
-void LogoClick(TGuiControl*) {}
+void LogoClick(TGuiControl*) { OpenLinkFile("website.url"); }
 void ExitYesClick(TGuiControl*) {}
 void ExitNoClick(TGuiControl*) {}
 void HelpBackClick(TGuiControl*) {}
@@ -64,7 +65,10 @@ void HelpPreviousClick(TGuiControl*) {}
 void HelpNextClick(TGuiControl*) {}
 void HighScoreBackClick(TGuiControl*) {}
 void HighScoreClearClick(TGuiControl*) {}
-void HighScoreViewClick(TGuiControl*) {}
+void HighScoreViewClick(TGuiControl*) {
+    Form1->PlaySound("check");
+    OpenOnlineTable(HighScoreView);
+}
 void HighScoreEasyClick(TGuiControl*) {}
 void HighScoreMediumClick(TGuiControl*) {}
 void HighScoreHardClick(TGuiControl*) {}
@@ -91,6 +95,6 @@ void FullScreenClick(TGuiControl*) {}
 void AntialiasClick(TGuiControl*) {}
 void ControlsBackClick(TGuiControl*) {}
 void ControlsDefaultClick(TGuiControl*) {}
-void SubscribeClick(TGuiControl*) {}
-void TellAFriendClick(TGuiControl*) {}
+void SubscribeClick(TGuiControl*) { OpenUrl(SubscribeUrl()); }
+void TellAFriendClick(TGuiControl*) { OpenUrl(TellAFriendUrl()); }
 void ShareExitClick(TGuiControl*) {}

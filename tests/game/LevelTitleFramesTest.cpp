@@ -174,7 +174,8 @@ TEST(LevelTitleFrames, RollsInOverABlackScreen) {
         if (pass == 150) {
             // Resting at X 480 with the text; the trail has died away.
             EXPECT_GT(litPixels(h, 470, 300, 500, 312), 20);
-            EXPECT_EQ(litPixels(h, 0, 0, 380, 600), 0);
+            // Nothing else on the left but the panel numbers, centred on X 80.
+            EXPECT_EQ(litPixels(h, 0, 0, 380, 600), litPixels(h, 40, 0, 120, 600));
         }
         if (pass == 20 || pass == 45 || pass == 69 || pass == 150 || pass == 236)
             h.SaveFrame(frames + "/pass" + std::to_string(pass) + ".png");

@@ -1,0 +1,60 @@
+// The settings file reader and the decoder on arbitrary bytes: the input is
+// "Config.cfg" of a scratch folder; the counts and indexes read must stay
+// inside the tables, and a filled text must come back unchanged.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Settings.h"
+#include "SettingsCode.h"
+#include "Unit1.h"
+
+namespace {
+
+char g_dir[] = "/tmp/fuzz-settings-XXXXXX";
+
+void cleanUp() {
+    unlink("Config.cfg");
+    rmdir(g_dir);
+}
+
+void startUp() {
+    static std::unique_ptr<TForm1> form;
+    if (form) return;
+    if (!mkdtemp(g_dir) || chdir(g_dir) != 0) std::abort();
+    std::atexit(cleanUp);
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    startUp();
+    const std::string input(reinterpret_cast<const char*>(Data), Size);
+    {
+        std::ofstream f("Config.cfg", std::ios::binary | std::ios::trunc);
+        f << input;
+    }
+    PlayerCount = CurrentPlayer = 0;
+    KeyCount = 4;
+    ResetHighScores();
+    LoadConfig();
+    if (PlayerCount < 0 || PlayerCount > 10 || KeyCount < 0 || KeyCount > 6) std::abort();
+    if (CurrentPlayer != 0 && (CurrentPlayer < 0 || CurrentPlayer >= PlayerCount)) std::abort();
+    for (int n = 1; n <= 10; ++n)
+        for (int d = 1; d <= 3; ++d) {
+            int32_t v;
+            if (!ParseDecimal(Form1->HighScores[n].Score[d], v)) std::abort();
+        }
+
+    const std::string decoded = DecodeText(input);
+    const std::string filled = FillTo(input, 5, '%');
+    if (DecodeText(EncodeText(filled)) != filled) std::abort();
+    (void)decoded;
+    return 0;
+}
