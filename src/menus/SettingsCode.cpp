@@ -60,36 +60,38 @@ TBitTable BuildSymbolBitTable() {
     return t;
 }
 
-std::string TextToBits(const std::string& Text) {
+namespace {
+
+// The table entries of the characters of Text, concatenated.
+std::string lookUp(const TBitTable& Table, const std::string& Text, std::size_t Width) {
     std::string bits;
-    bits.reserve(Text.size() * 8);
-    for (char c : Text) bits += byteTable()[static_cast<unsigned char>(c)];
+    bits.reserve(Text.size() * Width);
+    for (char c : Text) bits += Table[static_cast<unsigned char>(c)];
     return bits;
 }
+
+// Bits with "0" prepended to a multiple of Width, each group of Width turned into one character.
+template <typename Group>
+std::string regroup(const std::string& Bits, std::size_t Width, Group&& ToChar) {
+    const std::string padded = std::string((Width - Bits.size() % Width) % Width, '0') + Bits;
+    std::string out;
+    out.reserve(padded.size() / Width);
+    for (std::size_t i = 0; i < padded.size(); i += Width) out += ToChar(padded.substr(i, Width));
+    return out;
+}
+
+}  // namespace
+
+std::string TextToBits(const std::string& Text) { return lookUp(byteTable(), Text, 8); }
 
 std::string BitsToSymbols(const std::string& Bits) {
-    const std::string padded = std::string((5 - Bits.size() % 5) % 5, '0') + Bits;
-    std::string out;
-    out.reserve(padded.size() / 5);
-    for (std::size_t i = 0; i < padded.size(); i += 5)
-        out += CfgSymbols[BitsToIndex(padded.substr(i, 5)) - 1];
-    return out;
+    return regroup(Bits, 5, [](const std::string& G) { return CfgSymbols[BitsToIndex(G) - 1]; });
 }
 
-std::string SymbolsToBits(const std::string& Symbols) {
-    std::string bits;
-    bits.reserve(Symbols.size() * 5);
-    for (char c : Symbols) bits += symbolTable()[static_cast<unsigned char>(c)];
-    return bits;
-}
+std::string SymbolsToBits(const std::string& Symbols) { return lookUp(symbolTable(), Symbols, 5); }
 
 std::string BitsToText(const std::string& Bits) {
-    const std::string padded = std::string((8 - Bits.size() % 8) % 8, '0') + Bits;
-    std::string out;
-    out.reserve(padded.size() / 8);
-    for (std::size_t i = 0; i < padded.size(); i += 8)
-        out += static_cast<char>(BitsToByte(padded.substr(i, 8)));
-    return out;
+    return regroup(Bits, 8, [](const std::string& G) { return static_cast<char>(BitsToByte(G)); });
 }
 
 std::string FillTo(std::string Text, std::size_t Multiple, char Fill) {

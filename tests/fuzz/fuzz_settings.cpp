@@ -1,6 +1,7 @@
 // The settings file reader and the decoder on arbitrary bytes: the input is
 // "Config.cfg" of a scratch folder; the counts and indexes read must stay
 // inside the tables, and a filled text must come back unchanged.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,16 +17,30 @@
 namespace {
 
 char g_dir[] = "/tmp/fuzz-settings-XXXXXX";
+std::string g_config;
 
 void cleanUp() {
-    unlink("Config.cfg");
+    unlink(g_config.c_str());
     rmdir(g_dir);
 }
+
+// The scratch folder, and the current directory kept for the fuzzer's own relative paths.
+struct InScratch {
+    int home = open(".", O_RDONLY | O_DIRECTORY);
+    InScratch() {
+        if (home < 0 || chdir(g_dir) != 0) std::abort();
+    }
+    ~InScratch() {
+        if (fchdir(home) != 0) std::abort();
+        close(home);
+    }
+};
 
 void startUp() {
     static std::unique_ptr<TForm1> form;
     if (form) return;
-    if (!mkdtemp(g_dir) || chdir(g_dir) != 0) std::abort();
+    if (!mkdtemp(g_dir)) std::abort();
+    g_config = std::string(g_dir) + "/Config.cfg";
     std::atexit(cleanUp);
     form = std::make_unique<TForm1>();
     Form1 = form.get();
@@ -37,9 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     startUp();
     const std::string input(reinterpret_cast<const char*>(Data), Size);
     {
-        std::ofstream f("Config.cfg", std::ios::binary | std::ios::trunc);
+        std::ofstream f(g_config, std::ios::binary | std::ios::trunc);
         f << input;
     }
+    InScratch scratch;
     PlayerCount = CurrentPlayer = 0;
     KeyCount = 4;
     ResetHighScores();
