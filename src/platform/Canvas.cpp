@@ -248,28 +248,26 @@ void TGfxCanvas::Circle(float X, float Y, float Radius, uint32_t Color, int Effe
     }
 }
 
-void TGfxCanvas::FillCircle(float X, float Y, float Radius, uint32_t Color, int Effect) {
-    record("FillCircle", nullptr, 0, Effect, X, Y);
+// A fan of triangles from the centre (colour Centre) to the rim (colour Rim).
+void TGfxCanvas::circleFan(float X, float Y, float Radius, uint32_t Centre, uint32_t Rim, int Effect) {
     if (!(Radius > 0)) return;
     int n = circleSegments(Radius);
     const double step = 2 * M_PI / n;
     for (int i = 0; i < n; ++i) {
         TPoint2 a{float(X + std::cos(i * step) * Radius), float(Y + std::sin(i * step) * Radius)};
         TPoint2 b{float(X + std::cos((i + 1) * step) * Radius), float(Y + std::sin((i + 1) * step) * Radius)};
-        addTriangle(TPoint2{X, Y}, a, b, Color, Color, Color, Effect);
+        addTriangle(TPoint2{X, Y}, a, b, Centre, Rim, Rim, Effect);
     }
+}
+
+void TGfxCanvas::FillCircle(float X, float Y, float Radius, uint32_t Color, int Effect) {
+    record("FillCircle", nullptr, 0, Effect, X, Y);
+    circleFan(X, Y, Radius, Color, Color, Effect);
 }
 
 void TGfxCanvas::GradientCircle(float X, float Y, float Radius, const TColor4& Colors, int Effect) {
     record("GradientCircle", nullptr, 0, Effect, X, Y);
-    if (!(Radius > 0)) return;
-    int n = circleSegments(Radius);
-    const double step = 2 * M_PI / n;
-    for (int i = 0; i < n; ++i) {
-        TPoint2 a{float(X + std::cos(i * step) * Radius), float(Y + std::sin(i * step) * Radius)};
-        TPoint2 b{float(X + std::cos((i + 1) * step) * Radius), float(Y + std::sin((i + 1) * step) * Radius)};
-        addTriangle(TPoint2{X, Y}, a, b, Colors[0], Colors[2], Colors[2], Effect);
-    }
+    circleFan(X, Y, Radius, Colors[0], Colors[2], Effect);
 }
 
 void TGfxCanvas::SetClipRect(const TRect& R) { clip_ = R; }

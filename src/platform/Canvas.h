@@ -100,6 +100,7 @@ private:
     void addQuad(TGfxTexture* Texture, const TPoint4& P, const TColor4& C, const TPoint4& UV, int Effect);
     void addTriangle(const TPoint2& A, const TPoint2& B, const TPoint2& C, uint32_t CA, uint32_t CB, uint32_t CC,
                      int Effect);
+    void circleFan(float X, float Y, float Radius, uint32_t Centre, uint32_t Rim, int Effect);
     bool patternQuad(TGfxMultiTexture* Image, const TPatternDesc& Desc, TGfxTexture*& Tex, TPoint4& UV);
     void imageQuad(TGfxMultiTexture* Image, int Pattern, const TPoint4& P, bool Mirror, bool Flip, const TColor4& C,
                    int Effect);

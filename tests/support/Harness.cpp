@@ -114,25 +114,24 @@ void GameHarness::MouseMove(int X, int Y) {
     push(e);
 }
 
-void GameHarness::MouseDown(int X, int Y, uint8_t Button) {
+static SDL_Event buttonEvent(Uint32 Type, int X, int Y, uint8_t Button) {
     SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
+    e.type = Type;
     e.button.button = Button;
-    e.button.state = SDL_PRESSED;
+    e.button.state = Type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
     e.button.x = X;
     e.button.y = Y;
+    return e;
+}
+
+void GameHarness::MouseDown(int X, int Y, uint8_t Button) {
+    SDL_Event e = buttonEvent(SDL_MOUSEBUTTONDOWN, X, Y, Button);
     push(e);
 }
 
 void GameHarness::MouseUp(int X, int Y, uint8_t Button) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.button = Button;
-    e.button.state = SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = X;
-    e.button.y = Y;
+    SDL_Event e = buttonEvent(SDL_MOUSEBUTTONUP, X, Y, Button);
     push(e);
 }
 
