@@ -409,3 +409,35 @@ TEST(SettingsStartup, DamagedFileDoesNotStopStartUp) {
     EXPECT_EQ(h.Form().HighScores[1].Name[1], "Anonymous");
     startUpDefaults();
 }
+
+// The whole game: what the window's close saves, the next start reads back.
+TEST(SettingsStartup, SettingsSurviveARestart) {
+    TempDir run;
+    ASSERT_TRUE(WriteMinimalGameData(run.Path()));
+    {
+        GameHarness h(run.Path());
+        ASSERT_TRUE(h.Started());
+        TForm1& f = h.Form();
+        MusicVolume = 100;
+        PlayerCount = 2;
+        f.Players[0].Name = "Ann";
+        f.Players[1].Name = "Bob";
+        CurrentPlayer = 1;
+        Keys[2] = 81;  // fire on Q
+        f.HighScores[1].Name[3] = "Bob";
+        f.FormClose();
+        EXPECT_TRUE(h.Messages().empty());
+    }
+    startUpDefaults();
+    GameHarness h(run.Path());
+    ASSERT_TRUE(h.Started());
+    EXPECT_TRUE(h.Messages().empty());
+    EXPECT_EQ(MusicVolume, 100);
+    EXPECT_EQ(PlayerName, "Bob");
+    EXPECT_EQ(Keys[2], 81);
+    EXPECT_FALSE(h.Form().FreePrintableKeys.test('Q'));
+    EXPECT_FALSE(h.Form().FreeSpecialKeys.test(39));
+    EXPECT_TRUE(h.Form().FreeSpecialKeys.test(32));  // Space is free again
+    EXPECT_EQ(h.Form().HighScores[1].Name[3], "Bob");
+    startUpDefaults();
+}
