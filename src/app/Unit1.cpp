@@ -7,6 +7,7 @@
 #include "GameClasses.h"
 #include "GuiBase.h"
 #include "Http.h"
+#include "MenuStates.h"
 #include "Random.h"
 #include "ScoreStore.h"
 #include "Settings.h"
@@ -44,7 +45,6 @@ const char* const kSoundNames[22] = {
     "startlevel", "banan",  "big",       "small",     "magnit",    "3balls",     "money",     "extralife",
     "fireball", "bananas",  "bigball",   "gameover",  "stagecomplete", "opendoor"};
 
-bool isSpecialKeyCode(int c) { return c >= 0 && c <= 255 && SpecialKeyCodes().test(std::size_t(c)); }
 
 }  // namespace
 
@@ -146,15 +146,7 @@ void TForm1::FormCreate() {
         ShowMessageBox("The settings file is damaged: the settings after the damage keep their defaults.",
                        Application().Title, miError);
     // 11. The bound keys leave the free sets; the special test comes first.
-    for (int i = 0; i < KeyCount && i <= 5; ++i) {
-        int32_t code = Keys[i];
-        if (isSpecialKeyCode(code)) {
-            FreeSpecialKeys.reset(static_cast<std::size_t>(code));
-        } else {
-            unsigned char c = static_cast<unsigned char>(UpperAscii(static_cast<char>(code & 0xFF)));
-            if (BindableChars().test(c)) FreePrintableKeys.reset(c);
-        }
-    }
+    for (int i = 0; i < KeyCount && i <= 5; ++i) TakeBoundKey(Keys[i]);
     // 12.
     Device->SetWindowed(!FullScreen);
     // 13. Placement.
