@@ -39,6 +39,8 @@ constexpr int kProbeOffsets[8][2] = {{-35, 0},  {35, 0},   {0, -20}, {0, 20},
                                      {-35, -20}, {35, -20}, {-35, 20}, {35, 20}};
 }  // namespace
 
+bool IsBlockKind(int Kind) { return blockKind(Kind) != nullptr; }
+
 TBlock::TBlock(TSpriteEngine* Engine, int AKind, double AX, double AY) : TAnimatedSprite(Engine) {
     X = float(AX);
     Y = float(AY);

@@ -219,6 +219,9 @@ enum : int {
     bkBananas = 8,
 };
 
+// Kind names a block (with a picture, hit points and score).
+bool IsBlockKind(int Kind);
+
 // The kind of a dropped capsule, by difficulty.
 int RandomBonusType();
 // Undoes the effects of every timed kind.

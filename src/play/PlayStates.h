@@ -1,6 +1,9 @@
 // The states of a running game and their buttons.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "GuiBase.h"
 
 // State routines: enter, per tick, leave.
@@ -58,3 +61,14 @@ void StageCompleteNextClick(TGuiControl* Sender);
 void YourCountryNextClick(TGuiControl* Sender);
 void SpeechSkipClick(TGuiControl* Sender);
 void SpeechNextClick(TGuiControl* Sender);
+
+// Story scenes: the buttons' modes (0 none, 1 both, 2 only "Start"), one step
+// of the current scene's timeline, and the three ways a scene ends.
+void SetSpeechButtons(int Mode);
+void RunScene();
+void EndScene(int Kind);
+
+// Enters Score under Name into the local table of Difficulty (1..3): above the
+// first rank whose score is not higher. A stored score that is not a number
+// counts as the default of its rank. False when no rank qualifies.
+bool EnterLocalHighScore(int32_t Score, int Difficulty, const std::string& Name);
