@@ -4,11 +4,10 @@
 
 #include "GameClasses.h"
 #include "Level.h"
+#include "Online.h"
 #include "PlayObjects.h"
 #include "Random.h"
 #include "ScoreStore.h"
-#include "Online.h"
-#include "Settings.h"
 #include "Sound.h"
 #include "States.h"
 #include "Unit1.h"
