@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "Settings.h"
@@ -37,13 +36,13 @@ struct InScratch {
 };
 
 void startUp() {
-    static std::unique_ptr<TForm1> form;
-    if (form) return;
+    if (Form1) return;
     if (!mkdtemp(g_dir)) std::abort();
     g_config = std::string(g_dir) + "/Config.cfg";
     std::atexit(cleanUp);
-    form = std::make_unique<TForm1>();
-    Form1 = form.get();
+    // Kept to the end of the process: the form outlives the window registry's teardown.
+    static TForm1* form = new TForm1();
+    Form1 = form;
 }
 
 }  // namespace
