@@ -65,4 +65,11 @@ TEST(MenuLook, EveryScreenIsSavedForReview) {
         EXPECT_TRUE(h.SaveFrame(dir + "/" + s.File + ".png")) << s.File;
         if (extra) extra->SetVisible(false);
     }
+    LeaveState(GameState);
+    EnterState(gsHelp);
+    for (int page = 2; page <= 5; ++page) {
+        HelpNextClick(nullptr);
+        h.Step(2);
+        EXPECT_TRUE(h.SaveFrame(dir + "/help" + std::to_string(page) + ".png"));
+    }
 }

@@ -3,9 +3,11 @@
 
 #include <memory>
 
+#include "Application.h"
 #include "GuiBase.h"
 #include "MenuFixture.h"
 #include "MenuStates.h"
+#include "Share.h"
 #include "States.h"
 #include "Unit1.h"
 
@@ -337,6 +339,11 @@ TEST_F(MenuStates, StartGameAndExitButtons) {
     EXPECT_EQ(GameState, gsExitGame);
     EXPECT_TRUE(C("scr_exitgame")->Visible);
     EXPECT_FALSE(C("scr_mainmenu")->Visible);
+    // without a goodbye screen (no side file here) "yes" ends the program at once
+    ASSERT_FALSE(ShareScreen->Ok);
+    ExitYesClick(nullptr);
+    EXPECT_EQ(GameState, gsShare);
+    EXPECT_TRUE(Application().Terminated());
 }
 
 }  // namespace
