@@ -23,7 +23,7 @@ enum TAlphaLevel { alNone, alMask, alFull, alExclusive };
 constexpr int kImageHeaderSize = 33;
 // Largest texture side and total texture pixels an image may ask for.
 constexpr int kMaxTextureSide = 8192;
-constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
+constexpr int64_t kMaxImagePixels = int64_t(1) << 22;
 
 class TGfxImage : public TGfxMultiTexture {
 public:
