@@ -336,7 +336,9 @@ void LostLifeProcess() {
         f.Bat->SetKind(0);
         f.BananasMode = false;
         f.ThrowDelay = 0;
-        f.Balls[0] = new TBall(f.SpriteEngine.get(), 0, 480, 526, false, false);
+        // The new ball sits on the bat (Y 518, as at the start of a stage): made 8 pixels
+        // lower, a ball fired in its first frame started inside the bat and never left it.
+        f.Balls[0] = new TBall(f.SpriteEngine.get(), 0, 480, 518, false, false);
         f.Balls[0]->Held = true;
         f.LifeLost = false;
         LeaveState(gsLostLife);

@@ -130,7 +130,8 @@ TEST_F(PlayFlow, LostLifeEndsWithAFreshHeldBallAndNoPowerUp) {
     ASSERT_EQ(form.BallCount, 1);
     EXPECT_TRUE(form.Balls[0]->Held);
     EXPECT_FLOAT_EQ(form.Balls[0]->X, 480);
-    EXPECT_FLOAT_EQ(form.Balls[0]->Y, 526);
+    // On the bat, where the bat carries a held ball: a ball fired in its first frame leaves it.
+    EXPECT_FLOAT_EQ(form.Balls[0]->Y, 518);
 }
 
 TEST_F(PlayFlow, GameOverShowsItsScreenFromTick61AndEndsOnTick350) {
