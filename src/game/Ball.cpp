@@ -27,7 +27,7 @@ TBall::TBall(TSpriteEngine* Engine, int AIndex, double AX, double AY, bool Big, 
     AnimLooped = true;
     DoAnimate = true;
 
-    const int d = Form1 && Form1->Difficulty < 3 ? Form1->Difficulty : 2;
+    const int d = DifficultyIndex();
     BaseSpeed = kBallSpeeds[d].Base;
     SpeedGain = kBallSpeeds[d].Gain;
     Speed = BaseSpeed;

@@ -48,7 +48,7 @@ TBita::TBita(TSpriteEngine* Engine, const std::string&, double AX, double AY) : 
     AnimLooped = true;
     DoAnimate = false;
 
-    const int d = Form1 && Form1->Difficulty < 3 ? Form1->Difficulty : 2;
+    const int d = DifficultyIndex();
     BatSpeed = kBatSpeeds[d];
     IdleFrames = 0;
 

@@ -265,7 +265,7 @@ void TBonusImage::Dead() {
 
 int RandomBonusType() {
     const int r = Random(1800);
-    const int d = Form1 && Form1->Difficulty < 3 ? Form1->Difficulty : 2;
+    const int d = DifficultyIndex();
     int kind = 8;
     for (int k = 0; k < 9; ++k)
         if (r <= kBonusRanges[d][k]) {

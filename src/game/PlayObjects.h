@@ -30,6 +30,9 @@ TParticleHandle Spawn(const std::string& Name, double X, double Y);
 // Stops a kept system when it is still live, and clears its flag.
 void StopKept(const TParticleHandle& H, bool& Flag, bool KillParticles);
 
+// The difficulty as a table index 0..2 (anything above 2 counts as hard).
+inline int DifficultyIndex() { return Form1 && Form1->Difficulty < 3 ? Form1->Difficulty : 2; }
+
 inline void Sound(const std::string& Name) {
     if (Form1) Form1->PlaySound(Name);
 }
