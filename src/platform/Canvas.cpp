@@ -1,7 +1,5 @@
 #include "Canvas.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -38,8 +36,13 @@ void TGfxCanvas::record(const char* Op, TGfxMultiTexture* Image, int Pattern, in
 TGfxCanvas::Batch& TGfxCanvas::batchFor(TGfxTexture* Texture, int Effect) {
     int blend = BlendClassOf(Effect);
     if (batches_.empty() || batches_.back().Texture != Texture || batches_.back().Blend != blend ||
-        !(batches_.back().Clip == clip_)) {
-        batches_.push_back(Batch{Texture, blend, clip_, {}, {}});
+        !(batches_.back().Clip == clip_) || batches_.back().Linear != Antialias) {
+        Batch b;
+        b.Texture = Texture;
+        b.Blend = blend;
+        b.Clip = clip_;
+        b.Linear = Antialias;
+        batches_.push_back(std::move(b));
     }
     return batches_.back();
 }
@@ -50,6 +53,7 @@ void TGfxCanvas::addQuad(TGfxTexture* Texture, const TPoint4& P, const TColor4& 
     for (int i = 0; i < 4; ++i) b.Vertices.push_back(TCanvasVertex{P[i].X, P[i].Y, C[i], UV[i].X, UV[i].Y});
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     for (int k : idx) b.Indices.push_back(base + k);
+    b.Shapes.push_back(4);
 }
 
 void TGfxCanvas::addTriangle(const TPoint2& A, const TPoint2& B, const TPoint2& C, uint32_t CA, uint32_t CB,
@@ -62,6 +66,7 @@ void TGfxCanvas::addTriangle(const TPoint2& A, const TPoint2& B, const TPoint2& 
     b.Indices.push_back(base);
     b.Indices.push_back(base + 1);
     b.Indices.push_back(base + 2);
+    b.Shapes.push_back(3);
 }
 
 bool TGfxCanvas::patternQuad(TGfxMultiTexture* Image, const TPatternDesc& Desc, TGfxTexture*& Tex, TPoint4& UV) {
@@ -281,34 +286,10 @@ std::size_t TGfxCanvas::PendingVertices() const {
 void TGfxCanvas::Discard() { batches_.clear(); }
 
 void TGfxCanvas::Flush() {
-    SDL_Renderer* r = device_ ? device_->Renderer() : nullptr;
-    if (!r) {
-        batches_.clear();
-        return;
+    TDrawBackend* b = device_ ? device_->Backend() : nullptr;
+    if (b && !batches_.empty()) {
+        for (const Batch& x : batches_) batchesFlushed_ += x.Indices.empty() ? 0 : 1;
+        b->Submit(batches_);
     }
-    std::vector<SDL_Vertex> verts;
-    for (Batch& b : batches_) {
-        if (b.Indices.empty()) continue;
-        SDL_Texture* tex = b.Texture ? b.Texture->Native(r, Antialias) : nullptr;
-        if (b.Texture && !tex) continue;
-        SDL_BlendMode mode = b.Blend == 0 ? SDL_BLENDMODE_NONE : b.Blend == 2 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        if (tex) SDL_SetTextureBlendMode(tex, mode);
-        SDL_SetRenderDrawBlendMode(r, mode);
-        SDL_Rect clip{b.Clip.Left, b.Clip.Top, std::max(0, b.Clip.Width()), std::max(0, b.Clip.Height())};
-        if (clip.w == 0 || clip.h == 0) continue;
-        SDL_RenderSetClipRect(r, &clip);
-        verts.resize(b.Vertices.size());
-        for (std::size_t i = 0; i < b.Vertices.size(); ++i) {
-            const TCanvasVertex& v = b.Vertices[i];
-            verts[i].position = SDL_FPoint{v.X, v.Y};
-            verts[i].color = SDL_Color{uint8_t(v.Color), uint8_t(v.Color >> 8), uint8_t(v.Color >> 16),
-                                       uint8_t(v.Color >> 24)};
-            verts[i].tex_coord = SDL_FPoint{v.U, v.V};
-        }
-        SDL_RenderGeometry(r, tex, verts.data(), static_cast<int>(verts.size()), b.Indices.data(),
-                           static_cast<int>(b.Indices.size()));
-        ++batchesFlushed_;
-    }
-    SDL_RenderSetClipRect(r, nullptr);
     batches_.clear();
 }

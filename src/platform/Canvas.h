@@ -1,12 +1,13 @@
 // The drawing canvas: every call is recorded into a command buffer and
-// replayed after the clear of the device's Render, batched into as few
-// geometry calls as texture, blend and clip changes allow.
+// replayed after the clear of the device's Render by the device's back end,
+// batched into as few batches as texture, blend and clip changes allow.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Backend.h"
 #include "Texture.h"
 #include "Types.h"
 
@@ -20,12 +21,6 @@ class TGfxDevice;
 constexpr int fxOpaque = 1;
 constexpr int fxBlend = 0x504;
 constexpr int fxAdd = 0x202;
-
-struct TCanvasVertex {
-    float X, Y;
-    uint32_t Color;  // 0xAABBGGRR
-    float U, V;
-};
 
 // One recorded call, kept for inspection while Recording is on.
 struct TCanvasCommand {
@@ -88,13 +83,7 @@ public:
     std::size_t BatchesFlushed() const { return batchesFlushed_; }
 
 private:
-    struct Batch {
-        TGfxTexture* Texture;
-        int Blend;
-        TRect Clip;
-        std::vector<TCanvasVertex> Vertices;
-        std::vector<int> Indices;
-    };
+    using Batch = TDrawBatch;
     void record(const char* Op, TGfxMultiTexture* Image, int Pattern, int Effect, float X, float Y);
     Batch& batchFor(TGfxTexture* Texture, int Effect);
     void addQuad(TGfxTexture* Texture, const TPoint4& P, const TColor4& C, const TPoint4& UV, int Effect);
@@ -110,6 +99,3 @@ private:
     std::vector<Batch> batches_;
     std::size_t batchesFlushed_ = 0;
 };
-
-// Blend class of an effect code: 0 opaque, 1 blend, 2 additive.
-int BlendClassOf(int Effect);

@@ -1,10 +1,15 @@
-// The rendering device: the renderer of the form's window, the render and
-// present calls, the windowed switch and the notices to its subscribers.
+// The rendering device: the drawing back end of the form's window, the
+// render and present calls, the windowed switch and the notices to its
+// subscribers.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "Backend.h"
 
 struct SDL_Renderer;
 class TFormBase;
@@ -21,6 +26,25 @@ public:
     virtual bool HandleNotice(int Notice) = 0;
 };
 
+// Which back end draws. A renderer forced through SDL_RENDER_DRIVER wins
+// ("software" means the software back end); without one, a real GPU gets the
+// hardware renderer and a machine whose only OpenGL is a software rasteriser
+// (or that has none) the software back end.
+struct TDrawingChoice {
+    bool Software = true;
+    std::string Driver;  // the forced SDL render driver, if any
+    std::string Reason;
+};
+// GlRenderer: the OpenGL renderer string a probe found ("" when none);
+// Forced: SDL_RENDER_DRIVER; VideoDriver: SDL's video driver.
+TDrawingChoice ChooseDrawing(const std::string& Forced, const std::string& VideoDriver,
+                             const std::string& GlRenderer);
+// True for the renderer strings of Mesa's software rasterisers.
+bool IsSoftwareRasteriser(const std::string& GlRenderer);
+// The OpenGL renderer string, read in a child process so that no GL driver is
+// ever loaded here; "" when there is no usable OpenGL.
+std::string ProbeGlRenderer();
+
 class TGfxDevice {
 public:
     explicit TGfxDevice(TFormBase* Owner);
@@ -33,17 +57,17 @@ public:
     std::function<void(TGfxDevice* Sender, bool& Success)> OnInitialize;
     std::function<void(TGfxDevice* Sender)> OnRender;
 
-    // Creates the renderer, then runs OnInitialize; false when either fails
-    // (the renderer is released again then).
+    // Creates the back end, then runs OnInitialize; false when either fails
+    // (the back end is released again then).
     bool Initialize();
-    // Releases the renderer after notice 257 to the subscribers.
+    // Releases the back end after notice 257 to the subscribers.
     void Finalize();
-    bool Initialized() const { return renderer_ != nullptr; }
+    bool Initialized() const { return backend_ != nullptr; }
 
-    // Clears the back buffer (when Clear) to Color (0xAABBGGRR), runs
-    // OnRender and replays the canvases' commands.
+    // Clears the frame (when Clear) to Color (0xAABBGGRR), runs OnRender and
+    // replays the canvases' commands.
     bool Render(uint32_t Color, bool Clear);
-    // Presents the back buffer.
+    // Presents the frame.
     bool Flip();
 
     bool Windowed() const { return windowed_; }
@@ -59,7 +83,10 @@ public:
     // Renderer events (target or device reset): lose and restore the textures.
     void HandleRenderReset();
 
-    SDL_Renderer* Renderer() const { return renderer_; }
+    // The SDL renderer when the renderer back end draws, else null.
+    SDL_Renderer* Renderer() const { return backend_ ? backend_->Renderer() : nullptr; }
+    TDrawBackend* Backend() const { return backend_.get(); }
+    bool SoftwareDrawing() const { return backend_ && !backend_->Renderer(); }
 
     // When set, every Flip keeps a copy of the presented frame (0xAARRGGBB).
     bool KeepFrames = false;
@@ -70,7 +97,7 @@ private:
     void flushCanvases();
 
     TFormBase* owner_;
-    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TDrawBackend> backend_;
     bool windowed_ = true;
     bool inRender_ = false;
     std::vector<TGfxDeviceSubscriber*> subscribers_;

@@ -1,35 +1,134 @@
 #include "Texture.h"
 
 #include <SDL.h>
+#include <pixman.h>
 
-TGfxTexture::TGfxTexture(int Width, int Height)
-    : width_(Width > 0 ? Width : 0),
-      height_(Height > 0 ? Height : 0),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u) {}
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
 
-TGfxTexture::~TGfxTexture() { DropNative(); }
+TGfxTexture::TGfxTexture(int Width, int Height) : width_(Width > 0 ? Width : 0), height_(Height > 0 ? Height : 0) {}
+
+TGfxTexture::~TGfxTexture() {
+    DropNative();
+    dropImage();
+    std::free(bits_);
+}
+
+void TGfxTexture::dropImage() {
+    if (image_) pixman_image_unref(image_);
+    image_ = nullptr;
+}
 
 uint32_t* TGfxTexture::Lock(int& Pitch) {
     Pitch = width_;
-    return pixels_.data();
+    if (!bits_) {
+        const std::size_t n = std::size_t(width_) * std::size_t(height_);
+        bits_ = static_cast<uint32_t*>(std::calloc(n ? n : 1, sizeof(uint32_t)));
+        premultiplied_ = false;
+    }
+    unpremultiply();
+    return bits_;
 }
 
-void TGfxTexture::Unlock() { dirty_ = true; }
+void TGfxTexture::Unlock() {
+    ++version_;
+    opaqueCache_.clear();
+}
 
-SDL_Texture* TGfxTexture::Native(SDL_Renderer* Renderer, bool Linear) {
+std::span<const uint32_t> TGfxTexture::Pixels() const {
+    if (!bits_) return {};
+    unpremultiply();
+    return {bits_, std::size_t(width_) * std::size_t(height_)};
+}
+
+static inline uint32_t mulDiv255(uint32_t a, uint32_t b) {
+    uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+void TGfxTexture::premultiply() {
+    if (!bits_ || premultiplied_) return;
+    const std::size_t n = std::size_t(width_) * std::size_t(height_);
+    for (std::size_t i = 0; i < n; ++i) {
+        uint32_t p = bits_[i];
+        uint32_t a = p >> 24;
+        if (a == 255) continue;
+        if (a == 0) {
+            bits_[i] = 0;
+            continue;
+        }
+        bits_[i] = (a << 24) | (mulDiv255((p >> 16) & 0xFF, a) << 16) | (mulDiv255((p >> 8) & 0xFF, a) << 8) |
+                   mulDiv255(p & 0xFF, a);
+    }
+    premultiplied_ = true;
+}
+
+// Back to straight alpha; translucent pixels come back within rounding.
+void TGfxTexture::unpremultiply() const {
+    if (!bits_ || !premultiplied_) return;
+    const std::size_t n = std::size_t(width_) * std::size_t(height_);
+    for (std::size_t i = 0; i < n; ++i) {
+        uint32_t p = bits_[i];
+        uint32_t a = p >> 24;
+        if (a == 255 || a == 0) continue;
+        auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+        bits_[i] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+    }
+    premultiplied_ = false;
+}
+
+pixman_image_t* TGfxTexture::Image() {
+    if (!bits_ || width_ == 0 || height_ == 0) return nullptr;
+    premultiply();
+    if (!image_) image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, bits_, width_ * 4);
+    return image_;
+}
+
+bool TGfxTexture::Opaque(int X, int Y, int W, int H) {
+    if (!bits_) return false;
+    if (X < 0 || Y < 0 || W <= 0 || H <= 0 || X + W > width_ || Y + H > height_) return false;
+    const std::array<int, 4> key{X, Y, W, H};
+    for (const auto& e : opaqueCache_)
+        if (e.first == key) return e.second;
+    bool opaque = true;
+    for (int y = Y; y < Y + H && opaque; ++y) {
+        const uint32_t* row = bits_ + std::size_t(y) * std::size_t(width_) + std::size_t(X);
+        for (int x = 0; x < W; ++x)
+            if ((row[x] >> 24) != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    if (opaqueCache_.size() >= 64) opaqueCache_.clear();
+    opaqueCache_.emplace_back(key, opaque);
+    return opaque;
+}
+
+SDL_Texture* TGfxTexture::Native(SDL_Renderer* Renderer, bool Linear, bool KeepPixels) {
     if (!Renderer || width_ == 0 || height_ == 0) return nullptr;
     if (native_ && nativeOwner_ != Renderer) DropNative();
     if (!native_) {
+        if (!bits_) return nullptr;  // nothing to upload: the owner rebuilds it
         native_ = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
         if (!native_) return nullptr;
         nativeOwner_ = Renderer;
         SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
-        dirty_ = true;
+        nativeVersion_ = 0;
         scaleMode_ = -1;
     }
-    if (dirty_) {
-        SDL_UpdateTexture(native_, nullptr, pixels_.data(), width_ * 4);
-        dirty_ = false;
+    if (nativeVersion_ != version_ && bits_) {
+        unpremultiply();
+        SDL_UpdateTexture(native_, nullptr, bits_, width_ * 4);
+        nativeVersion_ = version_;
+    }
+    if (!KeepPixels && bits_) {
+        dropImage();
+        std::free(bits_);
+        bits_ = nullptr;
+        premultiplied_ = false;
+        opaqueCache_.clear();
     }
     int mode = Linear ? 1 : 0;
     if (mode != scaleMode_) {
@@ -43,7 +142,7 @@ void TGfxTexture::DropNative() {
     if (native_) SDL_DestroyTexture(native_);
     native_ = nullptr;
     nativeOwner_ = nullptr;
-    dirty_ = true;
+    nativeVersion_ = 0;
 }
 
 TGfxMultiTexture::~TGfxMultiTexture() = default;
@@ -69,7 +168,10 @@ void TGfxMultiTexture::LoseTextures() {
 }
 
 void TGfxMultiTexture::RestoreTextures() {
-    if (state_ == tsLost) state_ = tsReady;
+    if (state_ != tsLost) return;
+    bool complete = true;
+    for (auto& t : textures_) complete = complete && t->HasPixels();
+    if (complete || !Reload()) state_ = tsReady;
 }
 
 TGfxTexture* TGfxMultiTexture::Texture(int Index) {

@@ -1,15 +1,22 @@
-// Textures: 32-bit pixels kept in memory (0xAARRGGBB, blue in the low byte)
-// and uploaded to the renderer on demand, so they survive a device reset.
+// Textures: one copy of each picture's pixels. Writers lock the pixels as
+// 0xAARRGGBB (blue in the low byte, not premultiplied); the back end that
+// draws a texture owns its drawing copy: the software back end draws the same
+// memory (premultiplied in place on first use), the renderer back end uploads
+// it and, unless told to keep them, frees the pixels afterwards. A texture
+// whose pixels are gone is rebuilt from its source after a device loss.
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Types.h"
 
 struct SDL_Texture;
 struct SDL_Renderer;
+typedef union pixman_image pixman_image_t;
 
 class TGfxTexture {
 public:
@@ -21,23 +28,42 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    // Pixels for writing; Pitch is in pixels. Unlock schedules the upload.
+    // Pixels for writing (0xAARRGGBB); Pitch is in pixels. Unlock marks the
+    // content changed for every back end.
     uint32_t* Lock(int& Pitch);
     void Unlock();
-    const std::vector<uint32_t>& Pixels() const { return pixels_; }
+    // The written pixels (empty once a renderer took them over).
+    std::span<const uint32_t> Pixels() const;
+    bool HasPixels() const { return bits_ != nullptr; }
+    // Grows on every change of the content.
+    uint64_t Version() const { return version_; }
 
-    // The renderer's copy, created or refreshed when needed.
-    SDL_Texture* Native(SDL_Renderer* Renderer, bool Linear);
-    // Drops the renderer's copy (device lost); the pixels stay.
+    // The renderer's copy, created or refreshed when needed; without
+    // KeepPixels the pixels are freed once uploaded.
+    SDL_Texture* Native(SDL_Renderer* Renderer, bool Linear, bool KeepPixels = true);
+    // Drops the renderer's copy (device lost).
     void DropNative();
 
+    // The software back end's view: premultiplied a8r8g8b8 over the same memory.
+    pixman_image_t* Image();
+    // True when every pixel of the rectangle is fully opaque.
+    bool Opaque(int X, int Y, int W, int H);
+
 private:
+    void premultiply();
+    void unpremultiply() const;
+    void dropImage();
+
     int width_;
     int height_;
-    std::vector<uint32_t> pixels_;
+    mutable uint32_t* bits_ = nullptr;
+    mutable bool premultiplied_ = false;
+    pixman_image_t* image_ = nullptr;
+    uint64_t version_ = 1;
+    std::vector<std::pair<std::array<int, 4>, bool>> opaqueCache_;
     SDL_Texture* native_ = nullptr;
     SDL_Renderer* nativeOwner_ = nullptr;
-    bool dirty_ = true;
+    uint64_t nativeVersion_ = 0;
     int scaleMode_ = -1;
 };
 
@@ -66,8 +92,8 @@ inline TPatternDesc MakePatternDesc(int32_t Pattern, bool Mirror = false, bool F
 // Stored format index of the textures' own pixel layout (A8R8G8B8).
 constexpr int kTextureFormatIndex = 5;
 
-// A set of equal-sized square textures; images derive from it and tell the
-// canvas where each pattern lies.
+// A set of equal-sized textures; images derive from it and tell the canvas
+// where each pattern lies.
 class TGfxMultiTexture {
 public:
     virtual ~TGfxMultiTexture();
@@ -81,6 +107,8 @@ public:
     // Calls Prepare, then creates TextureCount textures of the texture size.
     bool CreateTextures();
     void ReleaseTextures();
+    // Drops the renderer's copies; textures that still hold their pixels are
+    // simply uploaded again, the others are rebuilt by Reload on restore.
     void LoseTextures();
     void RestoreTextures();
     int Textures() const { return static_cast<int>(textures_.size()); }
@@ -89,6 +117,8 @@ public:
 
     // Called before the textures are created; false cancels the creation.
     virtual bool Prepare() { return true; }
+    // Reads the pixels again from where they came from; false when there is no source.
+    virtual bool Reload() { return false; }
 
     // Where a pattern lies: texture index and the four texture coordinates
     // (top-left, top-right, bottom-right, bottom-left).

@@ -1,0 +1,662 @@
+// The software back end: the frame's batches are composited with pixman into
+// one frame surface. Each frame's shapes are compared with the last frame's;
+// only the tiles that hold a changed shape are redrawn (every shape that
+// touches them, clipped to them) and presented.
+#include <SDL.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "Backend.h"
+#include "Texture.h"
+
+namespace {
+
+constexpr int kTile = 16;
+
+struct Shape {
+    uint32_t Batch;
+    uint32_t First;  // first vertex in the batch
+    uint8_t Count;   // 3 or 4 vertices; 0 for the clear
+    uint64_t Key;
+    pixman_box32_t Bounds;
+};
+
+inline uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
+}
+
+inline uint64_t bitsOf(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+// 0xAABBGGRR to a premultiplied pixman colour; Opaque ignores the alpha.
+pixman_color_t pixmanColor(uint32_t C, bool Opaque) {
+    uint32_t r = C & 0xFF, g = (C >> 8) & 0xFF, b = (C >> 16) & 0xFF, a = Opaque ? 255 : C >> 24;
+    auto ch = [a](uint32_t v) { return uint16_t((v * a * 0x101u + 127) / 255); };
+    return pixman_color_t{ch(r), ch(g), ch(b), uint16_t(a * 0x101u)};
+}
+
+class SoftwareBackend : public TDrawBackend {
+public:
+    SoftwareBackend(SDL_Window* W, int Width, int Height) : window_(W), w_(Width), h_(Height) {
+        bits_.assign(std::size_t(w_) * std::size_t(h_), 0xFF000000u);
+        frame_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, w_, h_, bits_.data(), w_ * 4);
+        cols_ = (w_ + kTile - 1) / kTile;
+        rows_ = (h_ + kTile - 1) / kTile;
+        tiles_.assign(std::size_t(cols_) * std::size_t(rows_), 0);
+        pixman_region32_init(&damage_);
+        if (window_) SDL_AddEventWatch(&SoftwareBackend::mapMouse, this);
+    }
+    ~SoftwareBackend() override {
+        if (window_) SDL_DelEventWatch(&SoftwareBackend::mapMouse, this);
+        pixman_region32_fini(&damage_);
+        pixman_image_unref(frame_);
+    }
+
+    std::string Name() const override { return "pixman software compositing"; }
+
+    void Begin(uint32_t Color, bool Clear) override {
+        startFrame();
+        if (Clear) {
+            Shape s{0, 0, 0, mix(0x5EED, Color), pixman_box32_t{0, 0, w_, h_}};
+            clearColor_ = Color;
+            shapes_.push_back(s);
+        } else {
+            onTop_ = true;
+        }
+    }
+
+    void Submit(std::vector<TDrawBatch>& Batches) override {
+        if (!open_) {
+            startFrame();
+            onTop_ = true;
+        }
+        for (TDrawBatch& b : Batches) {
+            if (b.Indices.empty()) continue;
+            const uint32_t index = uint32_t(batches_.size());
+            batches_.push_back(std::move(b));
+            const TDrawBatch& x = batches_.back();
+            pixman_box32_t clip{std::max(0, x.Clip.Left), std::max(0, x.Clip.Top), std::min(w_, x.Clip.Right),
+                                std::min(h_, x.Clip.Bottom)};
+            if (clip.x1 >= clip.x2 || clip.y1 >= clip.y2) continue;
+            uint64_t base = mix(reinterpret_cast<uintptr_t>(x.Texture), x.Texture ? x.Texture->Version() : 0);
+            base = mix(base, uint64_t(x.Blend) | uint64_t(x.Linear) << 8);
+            base = mix(base, uint64_t(uint32_t(clip.x1)) << 32 | uint32_t(clip.y1));
+            base = mix(base, uint64_t(uint32_t(clip.x2)) << 32 | uint32_t(clip.y2));
+            uint32_t first = 0;
+            for (uint8_t n : x.Shapes) {
+                if (first + n > x.Vertices.size()) break;
+                uint64_t key = base;
+                float l = 1e30f, t = 1e30f, r = -1e30f, btm = -1e30f;
+                for (uint32_t i = first; i < first + n; ++i) {
+                    const TCanvasVertex& v = x.Vertices[i];
+                    key = mix(key, bitsOf(v.X) << 32 | bitsOf(v.Y));
+                    key = mix(key, uint64_t(v.Color) << 32 ^ (bitsOf(v.U) << 16) ^ bitsOf(v.V));
+                    l = std::min(l, v.X);
+                    r = std::max(r, v.X);
+                    t = std::min(t, v.Y);
+                    btm = std::max(btm, v.Y);
+                }
+                pixman_box32_t bx{int(std::max(-1e6f, std::floor(l))) - 1, int(std::max(-1e6f, std::floor(t))) - 1,
+                                  int(std::min(1e6f, std::ceil(r))) + 1, int(std::min(1e6f, std::ceil(btm))) + 1};
+                bx.x1 = std::max(bx.x1, clip.x1);
+                bx.y1 = std::max(bx.y1, clip.y1);
+                bx.x2 = std::min(bx.x2, clip.x2);
+                bx.y2 = std::min(bx.y2, clip.y2);
+                if (bx.x1 < bx.x2 && bx.y1 < bx.y2) shapes_.push_back(Shape{index, first, n, key, bx});
+                first += n;
+            }
+        }
+        Batches.clear();
+    }
+
+    void ReadFrame(std::vector<uint32_t>& Pixels) override {
+        compose();
+        Pixels = bits_;
+        for (uint32_t& p : Pixels) p |= 0xFF000000u;
+    }
+
+    void Present() override {
+        compose();
+        present();
+        open_ = false;
+        composed_ = false;
+    }
+
+    void SetWindowed(bool Windowed) override {
+        if (window_) SDL_SetWindowFullscreen(window_, Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        surfaceKey_ = {};
+    }
+
+    // The damaged area of the last composed frame, for the tests.
+    const pixman_region32_t& Damage() const { return damage_; }
+
+private:
+    void startFrame() {
+        if (open_) return;
+        open_ = true;
+        composed_ = false;
+        onTop_ = false;
+        std::swap(prevShapes_, shapes_);
+        shapes_.clear();
+        batches_.clear();
+    }
+
+    void markTiles(const pixman_box32_t& B) {
+        int c0 = std::max(0, B.x1 / kTile), c1 = std::min(cols_ - 1, (B.x2 - 1) / kTile);
+        int r0 = std::max(0, B.y1 / kTile), r1 = std::min(rows_ - 1, (B.y2 - 1) / kTile);
+        for (int r = r0; r <= r1; ++r)
+            std::fill(tiles_.begin() + r * cols_ + c0, tiles_.begin() + r * cols_ + c1 + 1, uint8_t(1));
+    }
+
+    // The tiles touched by a shape that is in one frame but not the other.
+    void findDamage() {
+        std::fill(tiles_.begin(), tiles_.end(), uint8_t(0));
+        if (onTop_ || !havePrev_) {
+            std::fill(tiles_.begin(), tiles_.end(), uint8_t(1));
+        } else {
+            // Shapes matched in order (a common subsequence) leave every pixel they alone cover as it was.
+            std::unordered_multimap<uint64_t, uint32_t> at;
+            at.reserve(prevShapes_.size() * 2);
+            for (uint32_t i = 0; i < prevShapes_.size(); ++i) at.emplace(prevShapes_[i].Key, i);
+            std::vector<uint8_t> matched(prevShapes_.size(), 0);
+            int64_t last = -1;
+            for (const Shape& s : shapes_) {
+                int64_t best = -1;
+                auto range = at.equal_range(s.Key);
+                for (auto it = range.first; it != range.second; ++it)
+                    if (int64_t(it->second) > last && (best < 0 || it->second < best)) best = it->second;
+                if (best >= 0 && best - last <= 512) {
+                    matched[std::size_t(best)] = 1;
+                    last = best;
+                } else {
+                    markTiles(s.Bounds);
+                }
+            }
+            for (std::size_t i = 0; i < prevShapes_.size(); ++i)
+                if (!matched[i]) markTiles(prevShapes_[i].Bounds);
+        }
+        std::vector<pixman_box32_t> boxes;
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < cols_;) {
+                if (!tiles_[std::size_t(r * cols_ + c)]) {
+                    ++c;
+                    continue;
+                }
+                int e = c;
+                while (e < cols_ && tiles_[std::size_t(r * cols_ + e)]) ++e;
+                boxes.push_back(pixman_box32_t{c * kTile, r * kTile, std::min(w_, e * kTile), std::min(h_, (r + 1) * kTile)});
+                c = e;
+            }
+        pixman_region32_fini(&damage_);
+        pixman_region32_init_rects(&damage_, boxes.data(), int(boxes.size()));
+    }
+
+    void compose() {
+        if (composed_) return;
+        composed_ = true;
+        findDamage();
+        havePrev_ = !onTop_;
+        if (!pixman_region32_not_empty(&damage_)) return;
+        pixman_region32_t clip;
+        pixman_region32_init(&clip);
+        uint32_t clipBatch = UINT32_MAX;
+        for (const Shape& s : shapes_) {
+            pixman_box32_t b = s.Bounds;
+            if (pixman_region32_contains_rectangle(&damage_, &b) == PIXMAN_REGION_OUT) continue;
+            if (s.Count == 0) {
+                pixman_image_set_clip_region32(frame_, &damage_);
+                clipBatch = UINT32_MAX;
+                pixman_color_t c = pixmanColor(clearColor_, true);
+                pixman_box32_t all{0, 0, w_, h_};
+                pixman_image_fill_boxes(PIXMAN_OP_SRC, frame_, &c, 1, &all);
+                continue;
+            }
+            const TDrawBatch& batch = batches_[s.Batch];
+            if (clipBatch != s.Batch) {
+                pixman_region32_fini(&clip);
+                pixman_region32_init_rect(&clip, batch.Clip.Left, batch.Clip.Top,
+                                          unsigned(std::max(0, batch.Clip.Width())),
+                                          unsigned(std::max(0, batch.Clip.Height())));
+                pixman_region32_intersect(&clip, &clip, &damage_);
+                pixman_image_set_clip_region32(frame_, &clip);
+                clipBatch = s.Batch;
+            }
+            drawShape(batch, s, clip);
+        }
+        pixman_image_set_clip_region32(frame_, nullptr);
+        pixman_region32_fini(&clip);
+    }
+
+    void drawShape(const TDrawBatch& B, const Shape& S, pixman_region32_t& Clip);
+    void texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, const pixman_box32_t& Box, pixman_region32_t& Clip);
+    void solidQuad(const TDrawBatch& B, const TCanvasVertex* V, const pixman_box32_t& Box);
+    void solidTriangles(int Blend, uint32_t Color, const TCanvasVertex* V, const int (*Tri)[3], int Count);
+    void raster(const TDrawBatch& B, const TCanvasVertex& A, const TCanvasVertex& Bv, const TCanvasVertex& C,
+                pixman_region32_t& Clip);
+
+    void present();
+    static int mapMouse(void* Self, SDL_Event* E);
+
+    SDL_Window* window_;
+    int w_, h_;
+    std::vector<uint32_t> bits_;
+    pixman_image_t* frame_;
+    std::vector<TDrawBatch> batches_;
+    std::vector<Shape> shapes_, prevShapes_;
+    uint32_t clearColor_ = 0;
+    bool open_ = false, composed_ = false, onTop_ = false, havePrev_ = false;
+    int cols_, rows_;
+    std::vector<uint8_t> tiles_;
+    pixman_region32_t damage_;
+    // The window surface last presented to, and its letter box.
+    struct SurfaceKey {
+        void* Surface = nullptr;
+        void* Pixels = nullptr;
+        int W = 0, H = 0;
+        bool operator==(const SurfaceKey&) const = default;
+    } surfaceKey_;
+    float scale_ = 1;
+    int offX_ = 0, offY_ = 0;
+};
+
+void SoftwareBackend::drawShape(const TDrawBatch& B, const Shape& S, pixman_region32_t& Clip) {
+    const TCanvasVertex* v = B.Vertices.data() + S.First;
+    if (B.Texture) {
+        if (S.Count == 4) {
+            texturedQuad(B, v, S.Bounds, Clip);
+        } else {
+            raster(B, v[0], v[1], v[2], Clip);
+        }
+        return;
+    }
+    bool uniform = true;
+    for (int i = 1; i < S.Count; ++i) uniform = uniform && v[i].Color == v[0].Color;
+    if (!uniform) {
+        raster(B, v[0], v[1], v[2], Clip);
+        if (S.Count == 4) raster(B, v[0], v[2], v[3], Clip);
+        return;
+    }
+    if (S.Count == 4) {
+        solidQuad(B, v, S.Bounds);
+    } else {
+        static const int tri[1][3] = {{0, 1, 2}};
+        solidTriangles(B.Blend, v[0].Color, v, tri, 1);
+    }
+}
+
+static bool axisAligned(const TCanvasVertex* V) {
+    return V[0].Y == V[1].Y && V[3].Y == V[2].Y && V[0].X == V[3].X && V[1].X == V[2].X;
+}
+
+// Pixels whose centres lie inside [A, B).
+static void centreSpan(float A, float B, int& From, int& To) {
+    if (A > B) std::swap(A, B);
+    From = int(std::ceil(A - 0.5f));
+    To = int(std::ceil(B - 0.5f));
+}
+
+static pixman_op_t opOf(int Blend) { return Blend == 2 ? PIXMAN_OP_ADD : PIXMAN_OP_OVER; }
+
+void SoftwareBackend::solidQuad(const TDrawBatch& B, const TCanvasVertex* V, const pixman_box32_t& Box) {
+    if (axisAligned(V)) {
+        int x0, x1, y0, y1;
+        centreSpan(V[0].X, V[1].X, x0, x1);
+        centreSpan(V[0].Y, V[3].Y, y0, y1);
+        x0 = std::max(x0, Box.x1);
+        y0 = std::max(y0, Box.y1);
+        x1 = std::min(x1, Box.x2);
+        y1 = std::min(y1, Box.y2);
+        if (x0 >= x1 || y0 >= y1) return;
+        pixman_color_t c = pixmanColor(V[0].Color, B.Blend == 0);
+        if (B.Blend == 0 || c.alpha == 0xFFFF) {
+            if (B.Blend != 2) {
+                pixman_box32_t box{x0, y0, x1, y1};
+                pixman_image_fill_boxes(PIXMAN_OP_SRC, frame_, &c, 1, &box);
+                return;
+            }
+        }
+        pixman_image_t* src = pixman_image_create_solid_fill(&c);
+        pixman_image_composite32(opOf(B.Blend), src, nullptr, frame_, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+        pixman_image_unref(src);
+        return;
+    }
+    static const int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    solidTriangles(B.Blend, V[0].Color, V, tri, 2);
+}
+
+static pixman_fixed_t fx(float F) { return pixman_double_to_fixed(double(F)); }
+
+void SoftwareBackend::solidTriangles(int Blend, uint32_t Color, const TCanvasVertex* V, const int (*Tri)[3],
+                                     int Count) {
+    pixman_triangle_t t[2];
+    for (int i = 0; i < Count; ++i) {
+        const TCanvasVertex &a = V[Tri[i][0]], &b = V[Tri[i][1]], &c = V[Tri[i][2]];
+        t[i] = pixman_triangle_t{{fx(a.X), fx(a.Y)}, {fx(b.X), fx(b.Y)}, {fx(c.X), fx(c.Y)}};
+    }
+    pixman_color_t c = pixmanColor(Color, Blend == 0);
+    pixman_image_t* src = pixman_image_create_solid_fill(&c);
+    pixman_composite_triangles(opOf(Blend), src, frame_, PIXMAN_a1, 0, 0, 0, 0, Count, t);
+    pixman_image_unref(src);
+}
+
+void SoftwareBackend::texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, const pixman_box32_t& Box,
+                                   pixman_region32_t& Clip) {
+    TGfxTexture* tex = B.Texture;
+    pixman_image_t* img = tex->Image();
+    if (!img) return;
+    const uint32_t col = V[0].Color;
+    if (V[1].Color != col || V[2].Color != col || V[3].Color != col) {
+        raster(B, V[0], V[1], V[2], Clip);
+        raster(B, V[0], V[2], V[3], Clip);
+        return;
+    }
+    const double tw = tex->Width(), th = tex->Height();
+    double sx[4], sy[4];
+    for (int i = 0; i < 4; ++i) {
+        sx[i] = double(V[i].U) * tw;
+        sy[i] = double(V[i].V) * th;
+    }
+    // The pattern's texel rectangle: the source is cut to it, so that nothing
+    // beside the pattern shows.
+    int vx0 = int(std::floor(std::min({sx[0], sx[1], sx[2], sx[3]}) + 1e-6));
+    int vx1 = int(std::ceil(std::max({sx[0], sx[1], sx[2], sx[3]}) - 1e-6));
+    int vy0 = int(std::floor(std::min({sy[0], sy[1], sy[2], sy[3]}) + 1e-6));
+    int vy1 = int(std::ceil(std::max({sy[0], sy[1], sy[2], sy[3]}) - 1e-6));
+    vx0 = std::clamp(vx0, 0, tex->Width());
+    vx1 = std::clamp(vx1, 0, tex->Width());
+    vy0 = std::clamp(vy0, 0, tex->Height());
+    vy1 = std::clamp(vy1, 0, tex->Height());
+    if (vx0 >= vx1 || vy0 >= vy1) return;
+    const int vw = vx1 - vx0, vh = vy1 - vy0;
+
+    uint32_t r = col & 0xFF, g = (col >> 8) & 0xFF, b = (col >> 16) & 0xFF, a = col >> 24;
+    const bool opaque = B.Blend == 0;
+    if (opaque) a = 255;
+    if (a == 0 && !opaque) return;
+    const bool white = r == 255 && g == 255 && b == 255;
+
+    // Dest to texel: an affine map through corners 0, 1 and 3.
+    const double ax = V[1].X - V[0].X, ay = V[1].Y - V[0].Y, bx = V[3].X - V[0].X, by = V[3].Y - V[0].Y;
+    const double det = ax * by - bx * ay;
+    if (std::fabs(det) < 1e-9) return;
+    const double ux = sx[1] - sx[0], uy = sy[1] - sy[0], wx = sx[3] - sx[0], wy = sy[3] - sy[0];
+    // M = [u w] * inverse([a b])
+    const double m00 = (ux * by - wx * ay) / det, m01 = (wx * ax - ux * bx) / det;
+    const double m10 = (uy * by - wy * ay) / det, m11 = (wy * ax - uy * bx) / det;
+    const double t0 = sx[0] - m00 * V[0].X - m01 * V[0].Y - vx0;
+    const double t1 = sy[0] - m10 * V[0].X - m11 * V[0].Y - vy0;
+
+    uint32_t* data = pixman_image_get_data(img);
+    const int stride = pixman_image_get_stride(img);
+    uint32_t* origin = data + std::size_t(vy0) * std::size_t(stride / 4) + std::size_t(vx0);
+    // An opaque copy, or a blended one of a pattern without a translucent texel, is a plain copy.
+    const bool opaqueTexels = tex->Opaque(vx0, vy0, vw, vh);
+    if (opaque && !opaqueTexels) {
+        // An opaque copy shows the texels' own colours, translucent or not: the slow path.
+        raster(B, V[0], V[1], V[2], Clip);
+        raster(B, V[0], V[2], V[3], Clip);
+        return;
+    }
+    const bool solidSource = opaque || (B.Blend == 1 && a == 255 && opaqueTexels);
+    pixman_image_t* view =
+        pixman_image_create_bits(solidSource ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, vw, vh, origin, stride);
+    if (!view) return;
+
+    // Unscaled and upright: a plain offset, drawn where the pixel centres fall.
+    const bool upright = axisAligned(V) && V[1].X > V[0].X && V[3].Y > V[0].Y && sx[1] > sx[0] && sy[3] > sy[0];
+    int dx = 0, dy = 0;
+    bool translate = false;
+    if (upright) {
+        int x0, x1, y0, y1;
+        centreSpan(V[0].X, V[1].X, x0, x1);
+        centreSpan(V[0].Y, V[3].Y, y0, y1);
+        if (x1 - x0 == vw && y1 - y0 == vh) {
+            translate = true;
+            dx = x0;
+            dy = y0;
+        }
+    }
+    int X = Box.x1, Y = Box.y1, W = Box.x2 - Box.x1, H = Box.y2 - Box.y1;
+    if (axisAligned(V)) {
+        // Only the pixels whose centres the quad covers.
+        int x0, x1, y0, y1;
+        centreSpan(V[0].X, V[1].X, x0, x1);
+        centreSpan(V[0].Y, V[3].Y, y0, y1);
+        X = std::max(X, x0);
+        Y = std::max(Y, y0);
+        W = std::min(Box.x2, x1) - X;
+        H = std::min(Box.y2, y1) - Y;
+        if (W <= 0 || H <= 0) {
+            pixman_image_unref(view);
+            return;
+        }
+    }
+    if (translate) {
+        X = std::max(X, dx);
+        Y = std::max(Y, dy);
+        W = std::min(Box.x2, dx + vw) - X;
+        H = std::min(Box.y2, dy + vh) - Y;
+        if (W <= 0 || H <= 0) {
+            pixman_image_unref(view);
+            return;
+        }
+    } else {
+        pixman_transform_t t;
+        pixman_transform_init_identity(&t);
+        t.matrix[0][0] = pixman_double_to_fixed(m00);
+        t.matrix[0][1] = pixman_double_to_fixed(m01);
+        t.matrix[0][2] = pixman_double_to_fixed(t0);
+        t.matrix[1][0] = pixman_double_to_fixed(m10);
+        t.matrix[1][1] = pixman_double_to_fixed(m11);
+        t.matrix[1][2] = pixman_double_to_fixed(t1);
+        pixman_image_set_transform(view, &t);
+        pixman_image_set_filter(view, B.Linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
+    const int sxo = translate ? X - dx : X, syo = translate ? Y - dy : Y;
+    auto composite = [&](pixman_op_t op, pixman_image_t* mask) {
+        pixman_image_composite32(op, view, mask, frame_, sxo, syo, 0, 0, X, Y, W, H);
+    };
+    auto solid = [](uint32_t R, uint32_t G, uint32_t Bl, uint32_t A, bool Component) {
+        pixman_color_t c{uint16_t(R * 0x101), uint16_t(G * 0x101), uint16_t(Bl * 0x101), uint16_t(A * 0x101)};
+        pixman_image_t* m = pixman_image_create_solid_fill(&c);
+        if (Component) pixman_image_set_component_alpha(m, 1);
+        return m;
+    };
+    auto mul = [](uint32_t x, uint32_t y) { return (x * y + 127) / 255; };
+    if (white) {
+        pixman_image_t* m = a == 255 ? nullptr : solid(0, 0, 0, a, false);
+        composite(B.Blend == 2 ? PIXMAN_OP_ADD : (solidSource && translate ? PIXMAN_OP_SRC : PIXMAN_OP_OVER), m);
+        if (m) pixman_image_unref(m);
+    } else {
+        // Tinted: the covered part of the target is faded by the texel's alpha,
+        // then the tinted texel is added.
+        pixman_image_t* tint = solid(mul(r, a), mul(g, a), mul(b, a), a, true);
+        if (B.Blend != 2) {
+            pixman_image_t* m = a == 255 ? nullptr : solid(0, 0, 0, a, false);
+            composite(PIXMAN_OP_OUT_REVERSE, m);
+            if (m) pixman_image_unref(m);
+        }
+        composite(PIXMAN_OP_ADD, tint);
+        pixman_image_unref(tint);
+    }
+    pixman_image_unref(view);
+}
+
+// One triangle with interpolated colours (and texture coordinates), sampled
+// at pixel centres; the slow path for gradients.
+void SoftwareBackend::raster(const TDrawBatch& B, const TCanvasVertex& P0, const TCanvasVertex& P1,
+                             const TCanvasVertex& P2, pixman_region32_t& Clip) {
+    const uint32_t* texels = nullptr;
+    int tw = 0, th = 0, tstride = 0;
+    if (B.Texture) {
+        pixman_image_t* img = B.Texture->Image();
+        if (!img) return;
+        texels = pixman_image_get_data(img);
+        tw = B.Texture->Width();
+        th = B.Texture->Height();
+        tstride = pixman_image_get_stride(img) / 4;
+    }
+    const double area = double(P1.X - P0.X) * (P2.Y - P0.Y) - double(P2.X - P0.X) * (P1.Y - P0.Y);
+    if (std::fabs(area) < 1e-12) return;
+    const float minx = std::min({P0.X, P1.X, P2.X}), maxx = std::max({P0.X, P1.X, P2.X});
+    const float miny = std::min({P0.Y, P1.Y, P2.Y}), maxy = std::max({P0.Y, P1.Y, P2.Y});
+    int x0, x1, y0, y1;
+    centreSpan(minx, maxx + 1e-3f, x0, x1);
+    centreSpan(miny, maxy + 1e-3f, y0, y1);
+    auto chan = [](uint32_t c, int s) { return double((c >> s) & 0xFF); };
+    int n = 0;
+    const pixman_box32_t* rects = pixman_region32_rectangles(&Clip, &n);
+    for (int k = 0; k < n; ++k) {
+        const pixman_box32_t& rc = rects[k];
+        const int ya = std::max(y0, rc.y1), yb = std::min(y1, rc.y2);
+        const int xa = std::max(x0, rc.x1), xb = std::min(x1, rc.x2);
+        for (int y = ya; y < yb; ++y) {
+            for (int x = xa; x < xb; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                double w0 = (double(P1.X - px) * (P2.Y - py) - double(P2.X - px) * (P1.Y - py)) / area;
+                double w1 = (double(P2.X - px) * (P0.Y - py) - double(P0.X - px) * (P2.Y - py)) / area;
+                double w2 = 1 - w0 - w1;
+                if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                double c[4];
+                for (int i = 0; i < 4; ++i)
+                    c[i] = (w0 * chan(P0.Color, i * 8) + w1 * chan(P1.Color, i * 8) + w2 * chan(P2.Color, i * 8)) / 255.0;
+                // c: r, g, b, a in 0..1; s: premultiplied source.
+                double s[4];
+                if (texels) {
+                    double u = w0 * P0.U + w1 * P1.U + w2 * P2.U, v = w0 * P0.V + w1 * P1.V + w2 * P2.V;
+                    int tx = std::clamp(int(std::floor(u * tw)), 0, tw - 1), ty = std::clamp(int(std::floor(v * th)), 0, th - 1);
+                    uint32_t t = texels[std::size_t(ty) * std::size_t(tstride) + std::size_t(tx)];
+                    double ta = (t >> 24) / 255.0;
+                    const double ca = B.Blend == 0 ? 1 : c[3];
+                    // An opaque copy takes the straight colour.
+                    const double k = B.Blend == 0 ? (ta > 0 ? 1 / ta : 0) : 1;
+                    s[0] = std::min(1.0, ((t >> 16) & 0xFF) / 255.0 * k) * c[0] * ca;
+                    s[1] = std::min(1.0, ((t >> 8) & 0xFF) / 255.0 * k) * c[1] * ca;
+                    s[2] = std::min(1.0, (t & 0xFF) / 255.0 * k) * c[2] * ca;
+                    s[3] = B.Blend == 0 ? 1 : ta * ca;
+                } else {
+                    const double ca = B.Blend == 0 ? 1 : c[3];
+                    s[0] = c[0] * ca;
+                    s[1] = c[1] * ca;
+                    s[2] = c[2] * ca;
+                    s[3] = ca;
+                }
+                uint32_t& d = bits_[std::size_t(y) * std::size_t(w_) + std::size_t(x)];
+                const double dc[3] = {((d >> 16) & 0xFF) / 255.0, ((d >> 8) & 0xFF) / 255.0, (d & 0xFF) / 255.0};
+                double o[3];
+                for (int i = 0; i < 3; ++i) {
+                    o[i] = B.Blend == 0 ? s[i] : B.Blend == 2 ? dc[i] + s[i] : s[i] + dc[i] * (1 - s[3]);
+                    o[i] = std::clamp(o[i], 0.0, 1.0);
+                }
+                d = 0xFF000000u | uint32_t(std::lround(o[0] * 255)) << 16 | uint32_t(std::lround(o[1] * 255)) << 8 |
+                    uint32_t(std::lround(o[2] * 255));
+            }
+        }
+    }
+}
+
+int SoftwareBackend::mapMouse(void* Self, SDL_Event* E) {
+    auto* b = static_cast<SoftwareBackend*>(Self);
+    if (b->scale_ == 1 && b->offX_ == 0 && b->offY_ == 0) return 0;
+    auto map = [b](int& X, int& Y) {
+        X = std::clamp(int(std::floor((X - b->offX_) / b->scale_)), 0, b->w_ - 1);
+        Y = std::clamp(int(std::floor((Y - b->offY_) / b->scale_)), 0, b->h_ - 1);
+    };
+    if (E->type == SDL_MOUSEMOTION) {
+        map(E->motion.x, E->motion.y);
+        E->motion.xrel = int(E->motion.xrel / b->scale_);
+        E->motion.yrel = int(E->motion.yrel / b->scale_);
+    } else if (E->type == SDL_MOUSEBUTTONDOWN || E->type == SDL_MOUSEBUTTONUP) {
+        map(E->button.x, E->button.y);
+    }
+    return 0;
+}
+
+void SoftwareBackend::present() {
+    if (!window_) return;
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s || !s->pixels) return;
+    SurfaceKey key{s, s->pixels, s->w, s->h};
+    const bool xrgb = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 &&
+                      s->format->Bmask == 0xFF;
+    const bool fresh = !(key == surfaceKey_);
+    if (fresh) {
+        surfaceKey_ = key;
+        scale_ = std::min(float(s->w) / float(w_), float(s->h) / float(h_));
+        if (s->w == w_ && s->h == h_) scale_ = 1;
+        offX_ = int((s->w - w_ * scale_) / 2);
+        offY_ = int((s->h - h_ * scale_) / 2);
+    }
+    if (!xrgb) {
+        // An unusual window format: SDL converts the whole frame.
+        SDL_Surface* f = SDL_CreateRGBSurfaceWithFormatFrom(bits_.data(), w_, h_, 32, w_ * 4, SDL_PIXELFORMAT_RGB888);
+        if (!f) return;
+        SDL_Rect dst{offX_, offY_, int(w_ * scale_), int(h_ * scale_)};
+        if (fresh) SDL_FillRect(s, nullptr, 0);
+        SDL_BlitScaled(f, nullptr, s, &dst);
+        SDL_FreeSurface(f);
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    int n = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(&damage_, &n);
+    pixman_box32_t all{0, 0, w_, h_};
+    if (fresh) {
+        boxes = &all;
+        n = 1;
+    }
+    if (n == 0) return;  // nothing changed: nothing new to show
+    std::vector<SDL_Rect> rects;
+    if (scale_ == 1) {
+        for (int i = 0; i < n; ++i) {
+            const pixman_box32_t& b = boxes[i];
+            for (int y = b.y1; y < b.y2; ++y)
+                std::memcpy(static_cast<uint8_t*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch) + std::size_t(b.x1) * 4,
+                            bits_.data() + std::size_t(y) * std::size_t(w_) + std::size_t(b.x1), std::size_t(b.x2 - b.x1) * 4);
+            rects.push_back(SDL_Rect{b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1});
+        }
+    } else {
+        pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, s->w, s->h, static_cast<uint32_t*>(s->pixels), s->pitch);
+        if (!dst) return;
+        if (fresh) {
+            pixman_color_t black{0, 0, 0, 0xFFFF};
+            pixman_box32_t whole{0, 0, s->w, s->h};
+            pixman_image_fill_boxes(PIXMAN_OP_SRC, dst, &black, 1, &whole);
+        }
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(1.0 / scale_), pixman_double_to_fixed(1.0 / scale_));
+        pixman_transform_translate(&t, nullptr, pixman_double_to_fixed(-offX_ / scale_), pixman_double_to_fixed(-offY_ / scale_));
+        pixman_image_set_transform(frame_, &t);
+        pixman_image_set_filter(frame_, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        for (int i = 0; i < n; ++i) {
+            const pixman_box32_t& b = boxes[i];
+            int x0 = std::max(offX_, offX_ + int(std::floor((b.x1 - 1) * scale_)));
+            int y0 = std::max(offY_, offY_ + int(std::floor((b.y1 - 1) * scale_)));
+            int x1 = std::min(offX_ + int(w_ * scale_), offX_ + int(std::ceil((b.x2 + 1) * scale_)));
+            int y1 = std::min(offY_ + int(h_ * scale_), offY_ + int(std::ceil((b.y2 + 1) * scale_)));
+            if (x0 >= x1 || y0 >= y1) continue;
+            pixman_image_composite32(PIXMAN_OP_SRC, frame_, nullptr, dst, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+            rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+        }
+        pixman_image_set_transform(frame_, nullptr);
+        pixman_image_set_filter(frame_, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_unref(dst);
+        if (fresh) rects.assign(1, SDL_Rect{0, 0, s->w, s->h});
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+}
+
+}  // namespace
+
+std::unique_ptr<TDrawBackend> CreateSoftwareBackend(SDL_Window* Window, int Width, int Height) {
+    if (Width <= 0 || Height <= 0) return nullptr;
+    return std::make_unique<SoftwareBackend>(Window, Width, Height);
+}
