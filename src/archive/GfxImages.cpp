@@ -25,11 +25,22 @@ bool TGfxImage::PreparePatterns() {
 
 bool TGfxImage::Prepare() { return PreparePatterns(); }
 
-// The sizes a record or bitmap asks for must fit the caps before anything is allocated.
+// The sizes a pixel-less record or a bitmap asks for must fit the caps before anything is allocated.
 static bool textureSizesFit(int Width, int Height, int Count) {
     if (Width <= 0 || Height <= 0 || Count < 0) return false;
     if (Width > kMaxTextureSide || Height > kMaxTextureSide) return false;
     return int64_t(Width) * Height * Count <= kMaxImagePixels;
+}
+
+// A record that stores its pixels is bounded by its own bytes: Count textures
+// of Width x Height at BytesPerPixel must lie within Remaining.
+static bool texturesFitBytes(int Width, int Height, int Count, int BytesPerPixel, std::size_t Remaining) {
+    if (Width <= 0 || Height <= 0 || Count < 0 || BytesPerPixel <= 0) return false;
+    const uint64_t rest = Remaining;
+    const uint64_t texels = uint64_t(Width) * uint64_t(Height);  // below 2^62
+    if (texels > rest) return false;
+    const uint64_t perTexture = texels * uint64_t(BytesPerPixel);  // at most 4 * rest
+    return uint64_t(Count) <= rest / perTexture;
 }
 
 bool TGfxImage::LoadFromStream(TMemoryStream& Stream) {
@@ -45,9 +56,10 @@ bool TGfxImage::LoadFromStream(TMemoryStream& Stream) {
     TextureWidth = f[5];
     TextureHeight = f[6];
     TextureCount = f[7];
-    if (!textureSizesFit(TextureWidth, TextureHeight, TextureCount)) return false;
-    const int64_t bytes = int64_t(TextureWidth) * TextureHeight * TextureCount * StoredBytesPerPixel(format);
-    if (bytes > int64_t(Stream.Remaining())) return false;
+    const int bpp = StoredBytesPerPixel(format);
+    if (bpp == 0 ? !textureSizesFit(TextureWidth, TextureHeight, TextureCount)
+                 : !texturesFitBytes(TextureWidth, TextureHeight, TextureCount, bpp, Stream.Remaining()))
+        return false;
     if (!CreateTextures()) return false;
     if (!readPixels(Stream, format)) {
         ReleaseTextures();

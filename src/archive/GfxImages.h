@@ -21,7 +21,8 @@ enum TGfxQuality { aqLow, aqMedium, aqHigh };
 enum TAlphaLevel { alNone, alMask, alFull, alExclusive };
 
 constexpr int kImageHeaderSize = 33;
-// Largest texture side and total texture pixels an image may ask for.
+// Largest texture side and total texture pixels a record of the pixel-less
+// format (or a picture file) may ask for; other records are bounded by their bytes.
 constexpr int kMaxTextureSide = 8192;
 constexpr int64_t kMaxImagePixels = int64_t(1) << 22;
 

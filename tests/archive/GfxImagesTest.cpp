@@ -178,6 +178,41 @@ TEST(GfxImage, LyingHeadersFailCleanly) {
     }
 }
 
+// A record that stores its pixels is bounded by its own bytes, whatever its
+// texture size; only the pixel-less format is held to the side and texel caps.
+TEST(GfxImage, OnlyThePixelLessFormatIsCappedInSize) {
+    struct Case {
+        int format, width, height, textures;
+        bool loads;
+        uint32_t first, last;  // texels at the first and the last corner once loaded
+    };
+    const Case cases[] = {
+        {5, 8200, 4, 1, true, 0xFF102030u, 0u},                // one side past 8192
+        {5, 2049, 2048, 1, true, 0xFF102030u, 0u},             // past 4M texels
+        {10, 1500, 1500, 2, true, 0xFFFFFFFFu, 0x00FFFFFFu},   // past 4M texels over two textures
+        {11, 4096, 1024, 1, true, 0xFFFFFFFFu, 0xFFFFFFFFu},   // 4M texels exactly
+        {11, 8193, 4, 1, false, 0, 0},
+        {11, 2049, 2048, 1, false, 0, 0},
+        {11, 2048, 2048, 2, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ImageRecordSource s;
+        s.Format = c.format;
+        s.TextureWidth = c.width;
+        s.TextureHeight = c.height;
+        s.Patterns.assign(std::size_t(c.textures), {0xFF102030u});
+        TGfxImage img;
+        EXPECT_EQ(loadRecord(img, WriteImageRecord(s)), c.loads) << c.format << ": " << c.width << "x" << c.height;
+        if (!c.loads) {
+            EXPECT_EQ(img.Textures(), 0);
+            continue;
+        }
+        ASSERT_EQ(img.Textures(), c.textures);
+        EXPECT_EQ(texel(img, c.textures - 1, 0, 0), c.first) << c.format;
+        EXPECT_EQ(texel(img, c.textures - 1, c.width - 1, c.height - 1), c.last) << c.format;
+    }
+}
+
 TEST(GfxImage, BitmapCellsAndColorKey) {
     TBitmap32 bmp{96, 32, std::vector<uint32_t>(96 * 32)};
     for (int y = 0; y < 32; ++y)
