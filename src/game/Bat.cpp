@@ -223,6 +223,9 @@ void TBita::BallCollision() {
         if (!(CornerDistance(*b, *this) < 150)) continue;
         if (!HitRectsOverlap(*this, *b)) continue;
         if (b->Held) continue;
+        // A rising ball is already leaving the bat; pulling it back along its step
+        // would move it down into the bat (a ball let go by the magnet, or born low).
+        if (b->VY < 0) continue;
         if (Face && Face->State != 3) {
             Face->SetImageName("m_hit");
             Face->SetPatternIndex(0);

@@ -295,10 +295,7 @@ void TGuiEdit::Draw() {
         }
         return;
     }
-    if (!IsFocused() && Text.empty()) {
-        SetText(KeyName(*KeyCode));
-        takeKey(*KeyCode);
-    }
+    if (!IsFocused()) EndKeyWait();
     if (TGfxFont* f = Font.Setup()) drawText(Font, double(r.Left) - ScrollX + (Width() - f->TextWidth(Text)) / 2);
     if (IsFocused() && Enabled) {
         const TRect q{r.Left + 4, r.Top, r.Right - 4, r.Bottom};
@@ -323,6 +320,20 @@ void TGuiEdit::giveKeyBack(int32_t Code) {
         if (GuiFreeSpecialKeys) GuiFreeSpecialKeys->set(std::size_t(Code));
     } else if (bindableChar(Code, ch)) {
         if (GuiFreePrintableKeys) GuiFreePrintableKeys->set(ch);
+    }
+}
+
+void TGuiEdit::EndKeyWait() {
+    if (mode() != 1 || !Text.empty()) return;
+    SetText(KeyName(*KeyCode));
+    takeKey(*KeyCode);
+}
+
+void TGuiEdit::endSiblingKeyWaits() {
+    if (!Owner) return;
+    for (int i = 0; i < Owner->ControlCount(); ++i) {
+        auto* e = dynamic_cast<TGuiEdit*>(Owner->GetControl(i));
+        if (e && e != this && !e->IsFocused()) e->EndKeyWait();
     }
 }
 
@@ -418,6 +429,9 @@ void TGuiEdit::textKey(uint8_t Key, uint8_t EventType, uint8_t Shift) {
 }
 
 void TGuiEdit::bindingKey(uint8_t Key, uint8_t EventType) {
+    // A field left waiting earlier in this frame takes its key back before this one
+    // looks at the free keys, so no key is bound twice.
+    endSiblingKeyWaits();
     if (EventType == keDown) {
         if (!GuiFreeSpecialKeys || !GuiFreeSpecialKeys->test(Key)) return;
         insertAtCaret(KeyName(Key));

@@ -61,6 +61,9 @@ public:
     void ScrollToShowLeft(int32_t I);
     void SetScrollX(int32_t Value);
     void CaretFromPoint(TPoint Point);
+    // Key-binding mode: a field that waits for a key (empty) stops waiting; it shows
+    // the key still in KeyCode and takes that key out of the free sets again.
+    void EndKeyWait();
 
     TGuiVariant GetProperty(int32_t Code) const override;
     void SetProperty(int32_t Code, const TGuiVariant& Value) override;
@@ -87,4 +90,5 @@ private:
     void takeKey(int32_t Code);
     void giveKeyBack(int32_t Code);
     void refocusOwner();
+    void endSiblingKeyWaits();
 };

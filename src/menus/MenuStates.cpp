@@ -461,6 +461,7 @@ void ControlsHide() {
         if (TGuiEdit* e = Find<TGuiEdit>(kBindingEdits[i])) {
             e->Hide();
             e->Show();
+            e->EndKeyWait();  // the screen goes: a field still waiting keeps its key
             Keys[i] = *e->KeyCode;
         }
     HideScreen("scr_controls");

@@ -2,9 +2,37 @@
 
 #include <SDL.h>
 
+namespace {
+// The codes of the punctuation characters, by the character.
+int punctuationKey(int32_t Keycode) {
+    switch (Keycode) {
+        case ';': return 186;
+        case '=': return 187;
+        case ',': return 188;
+        case '-': return 189;
+        case '.': return 190;
+        case '/': return 191;
+        case '`': return 192;
+        case '[': return 219;
+        case '\\': return 220;
+        case ']': return 221;
+        case '\'': return 222;
+        default: return -1;
+    }
+}
+}  // namespace
+
 int VirtualKeyFromSdl(int32_t Keycode, int32_t Scancode) {
-    // Letters and digits by scancode position, so that bindings follow the key and not the layout.
-    if (Scancode >= SDL_SCANCODE_A && Scancode <= SDL_SCANCODE_Z) return 'A' + (Scancode - SDL_SCANCODE_A);
+    // Letters and digits follow the layout: the letter or digit the key gives.
+    if (Keycode >= 'a' && Keycode <= 'z') return 'A' + (Keycode - 'a');
+    if (Keycode >= '0' && Keycode <= '9') return Keycode;
+    if (Scancode >= SDL_SCANCODE_A && Scancode <= SDL_SCANCODE_Z) {
+        // A key there that gives punctuation is that punctuation key, not a second
+        // copy of some letter; a layout without Latin letters keeps the position's letter.
+        const int p = punctuationKey(Keycode);
+        return p >= 0 ? p : 'A' + (Scancode - SDL_SCANCODE_A);
+    }
+    // The digit row by position where the layout gives symbols there.
     if (Scancode >= SDL_SCANCODE_1 && Scancode <= SDL_SCANCODE_9) return '1' + (Scancode - SDL_SCANCODE_1);
     if (Scancode == SDL_SCANCODE_0) return '0';
     if (Scancode >= SDL_SCANCODE_F1 && Scancode <= SDL_SCANCODE_F12) return 112 + (Scancode - SDL_SCANCODE_F1);
@@ -94,8 +122,5 @@ int VirtualKeyFromSdl(int32_t Keycode, int32_t Scancode) {
         case SDL_SCANCODE_APP2: return 183;
         default: break;
     }
-    // A key without a scancode of its own: letters and digits by their character.
-    if (Keycode >= 'a' && Keycode <= 'z') return 'A' + (Keycode - 'a');
-    if (Keycode >= '0' && Keycode <= '9') return Keycode;
     return -1;
 }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "PlayFixture.h"
+#include "PlayObjects.h"
 
 namespace {
 
@@ -169,6 +170,68 @@ TEST_F(BatTest, MagnetHoldsTheBouncedBallUntilFire) {
     EXPECT_FALSE(ba->Held);
     EXPECT_EQ(ba->VX, vx);
     EXPECT_EQ(ba->VY, vy);
+}
+
+// A rising ball over the bat is already leaving it: nothing pulls it back down into the bat.
+TEST_F(BatTest, ARisingBallOverTheBatIsLeftAlone) {
+    struct Row {
+        float Y;
+        double VX, VY;
+        int Kind;
+    } rows[] = {
+        {518, 0.5, -3.0, 0},   // resting on the top edge
+        {531, -1.0, -0.2, 0},  // deep inside, barely rising
+        {525, 3.0, -1.0, 3},   // the magnet holds no rising ball
+    };
+    for (const Row& r : rows) {
+        TBita* b = bat(400, 530);
+        b->SetKind(r.Kind);
+        TBall* ba = ball(440, r.Y, r.VX, r.VY);
+        ASSERT_TRUE(play::HitRectsOverlap(*b, *ba)) << r.Y;
+        b->BallCollision();
+        EXPECT_EQ(ba->Y, r.Y);
+        EXPECT_EQ(ba->VX, r.VX);
+        EXPECT_EQ(ba->VY, r.VY);
+        EXPECT_FALSE(b->Dipping) << r.Y;
+        EXPECT_FALSE(ba->Held) << r.Y;
+        form.BallCount = 0;
+    }
+}
+
+// The two ways into the bat: the magnet running out under a held ball, and three
+// balls caught while the only ball is below the bat's top. Each ball leaves upward.
+TEST_F(BatTest, ABallReleasedOrBornInsideTheBatRisesAway) {
+    auto risesEveryFrame = [&](TBall* B, int Frames) {
+        for (int i = 0; i < Frames; ++i) {
+            const float y = B->Y;
+            engine->Move(0.001f);
+            if (!(B->Y < y)) return ::testing::AssertionFailure() << "frame " << i << ": " << y << " -> " << B->Y;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    TBita* b = bat(400, 530);
+    TBall* held = ball(430, 510, 0.2, 3.0);
+    (new TBonus(engine, 470, 525, 2))->DoMove(0.001f);  // the magnet
+    for (int i = 0; i < 20 && !held->Held; ++i) engine->Move(0.001f);
+    ASSERT_TRUE(held->Held);
+    for (int i = 0; i < 5; ++i) engine->Move(0.001f);
+    form.BonusTicksLeft = 1;
+    form.Timer1Timer();  // the magnet runs out
+    ASSERT_FALSE(held->Held);
+    EXPECT_EQ(b->Kind, 0);
+    EXPECT_TRUE(risesEveryFrame(held, 30));
+
+    held->Dead();
+    engine->Dead();
+    ASSERT_EQ(form.BallCount, 0);
+    TBall* low = ball(440, 534, 0.3, 3.4);
+    (new TBonus(engine, 470, 525, 6))->DoMove(0.001f);  // three balls
+    ASSERT_EQ(form.BallCount, 3);
+    TBall* up = form.Balls[2];
+    ASSERT_LT(up->VY, 0);
+    ASSERT_TRUE(play::HitRectsOverlap(*b, *up));
+    EXPECT_TRUE(risesEveryFrame(up, 30));
+    EXPECT_LT(low->VY, 0);  // the falling one bounced off as before
 }
 
 TEST_F(BatTest, KeysWallsAndTheFace) {

@@ -204,6 +204,17 @@ TEST_F(Binding, LeavingAnEmptyFieldRestoresItsOldKey) {
     EXPECT_FALSE(special.test(37));
 }
 
+TEST_F(Binding, AFieldLeftWaitingTakesItsKeyBackBeforeAnotherTakesOne) {
+    clickOn(keys[1]);
+    clickOn(keys[2]);  // no frame drawn in between
+    press(37);         // Left: still the move-left field's key
+    EXPECT_EQ(keys[2]->Text, "");
+    EXPECT_EQ(keys[1]->Text, "Left");
+    EXPECT_FALSE(special.test(37));
+    press(40);
+    EXPECT_EQ(*keys[2]->KeyCode, 40);
+}
+
 TEST_F(Binding, AFieldThatIsTheFirstChildKeepsTheFocusAndAppends) {
     delete back;
     clickOn(keys[0]);

@@ -1,6 +1,8 @@
 // The menu states and their buttons in the running game on the compiled layout.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "Application.h"
@@ -323,6 +325,42 @@ TEST_F(MenuStates, DefaultKeysAreRestoredAndLeaveTheFreeSets) {
     EXPECT_EQ(Keys[1], 'J');
     EXPECT_EQ(Keys[2], 32);
     EXPECT_EQ(GameState, gsOptions);
+}
+
+// A field left waiting for a key, however the screen is left, keeps its key bound:
+// that key can be given to no other action afterwards.
+TEST_F(MenuStates, AFieldLeftWaitingKeepsItsKeyOutOfTheFreeKeys) {
+    auto clickOn = [&](const char* Name) {
+        const TRect r = C(Name)->GetScreenRect();
+        ClickAt(*h_, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Esc", [&] { Esc(); }},
+        {"close box", [&] {
+             h_->CloseWindow();
+             h_->Step();
+         }},
+        {"Back pressed and released in one frame", [&] { clickOn("b_controls_back"); }},
+    };
+    for (const auto& w : ways) {
+        Go(gsControls);
+        clickOn("spec1");  // the move-right field waits; Right is free meanwhile
+        ASSERT_EQ(As<TGuiEdit>("spec1")->Text, "") << w.way;
+        w.leave();
+        ASSERT_NE(GameState, gsControls) << w.way;
+        EXPECT_EQ(Keys[0], 39) << w.way;
+        Go(gsControls);
+        clickOn("spec2");
+        h_->Tap(SDL_SCANCODE_RIGHT);  // bound to move right: refused
+        h_->Step();
+        EXPECT_EQ(As<TGuiEdit>("spec2")->Text, "") << w.way;
+        Esc();
+        EXPECT_EQ((std::array<int32_t, 3>{Keys[0], Keys[1], Keys[2]}), (std::array<int32_t, 3>{39, 37, 32})) << w.way;
+        for (int k : {39, 37, 32}) EXPECT_FALSE(F().FreeSpecialKeys.test(std::size_t(k))) << w.way << " " << k;
+    }
 }
 
 TEST_F(MenuStates, StartGameAndExitButtons) {

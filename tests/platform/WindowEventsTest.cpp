@@ -41,6 +41,48 @@ TEST(WindowEvents, VirtualKeyCodes) {
     }
 }
 
+// Letters and digits come from the layout's symbol, not the key's US position;
+// the position serves only keys that give no letter or digit.
+TEST(WindowEvents, LettersAndDigitsFollowTheLayout) {
+    const struct {
+        const char* key;
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        int vk;
+    } cases[] = {
+        {"AZERTY A", SDLK_a, SDL_SCANCODE_Q, 'A'},
+        {"AZERTY Q", SDLK_q, SDL_SCANCODE_A, 'Q'},
+        {"AZERTY M", SDLK_m, SDL_SCANCODE_SEMICOLON, 'M'},
+        {"AZERTY comma", SDLK_COMMA, SDL_SCANCODE_M, 188},
+        {"AZERTY 1", SDLK_AMPERSAND, SDL_SCANCODE_1, '1'},
+        {"AZERTY 2", 0xE9, SDL_SCANCODE_2, '2'},
+        {"Dvorak L", SDLK_l, SDL_SCANCODE_P, 'L'},
+        {"Dvorak P", SDLK_p, SDL_SCANCODE_R, 'P'},
+        {"Dvorak quote", SDLK_QUOTE, SDL_SCANCODE_Q, 222},
+        {"Russian A position", 0x444, SDL_SCANCODE_A, 'A'},
+        {"no scancode", SDLK_k, SDL_SCANCODE_UNKNOWN, 'K'},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VirtualKeyFromSdl(c.sym, c.scancode), c.vk) << c.key;
+
+    // Through the window's events: the Dvorak L key is down and up as L.
+    TFormBase form;
+    std::vector<int> log;
+    form.OnKeyDown = [&](uint16_t& Key, TShiftState) { log.push_back(Key); };
+    form.OnKeyUp = [&](uint16_t& Key, TShiftState) { log.push_back(-Key); };
+    TApplication& app = Application();
+    TFormBase* old = app.MainForm();
+    app.SetMainForm(&form);
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_l;
+        e.key.keysym.scancode = SDL_SCANCODE_P;
+        app.DispatchEvent(e);
+    }
+    app.SetMainForm(old);
+    EXPECT_EQ(log, (std::vector<int>{'L', -'L'}));
+}
+
 // The window layer turns key and text events into down, press and up in that order:
 // characters 32..126 from text input, 9 for Tab, none for Ctrl combinations but AltGr.
 TEST(WindowEvents, KeyPressCharacters) {
