@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Canvas.h"
 #include "GuiBase.h"
@@ -198,4 +199,56 @@ TEST_F(MenuScreens, HelpPagesKeepTheirTextClearOfTheButtons) {
         }
         for (const char* b : buttons) find(b)->SetVisible(true);
     }
+}
+
+// The caret lets the letter under it show.
+TEST_F(MenuScreens, CaretShowsTheLetterUnderIt) {
+    click("b_mainmenu_presshere");
+    click("b_change_create");
+    ASSERT_EQ(GameState, gsCreatePlayer);
+    h.Text("WW");
+    h.Step();
+    auto* edit = dynamic_cast<TGuiEdit*>(find("edit_name"));
+    ASSERT_NE(edit, nullptr);
+    h.Tap(SDL_SCANCODE_HOME);
+    h.MouseMove(790, 590);
+    h.Step();
+    ASSERT_EQ(edit->CaretPos, 0);
+    const TRect field = edit->GetScreenRect(), c = edit->CharRect(0);
+    const TRect cell{field.Left + c.Left, field.Top + c.Top, field.Left + c.Right, field.Top + c.Bottom};
+    bool seen = false;
+    for (int i = 0; i < 80 && !seen; ++i) {
+        h.Step();
+        const uint32_t corner = h.Pixel(cell.Left + 1, cell.Top + 1);
+        if ((corner >> 16 & 255) < (corner & 255) + 60) continue;  // the caret blinked off
+        seen = true;
+        h.SaveFrame(MenuFramesDir() + "/create_caret.png");
+        EXPECT_GE(bestContrast(h, cell, {cell.Left + 1, cell.Top + 1}), 3.0);
+    }
+    EXPECT_TRUE(seen) << "no caret over the first letter";
+}
+
+// The player-list link under the greeting is light letters on a dark rim, so it
+// reads over the waterfall as well as over the rocks.
+TEST_F(MenuScreens, PlayerLinkReadsOverTheScenery) {
+    TGuiControl* link = find("b_mainmenu_presshere");
+    const TRect r = link->GetScreenRect();
+    h.MouseMove(790, 590);
+    h.Step(2);
+    h.SaveFrame(MenuFramesDir() + "/mainmenu_link.png");
+    std::vector<uint32_t> shown;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) shown.push_back(h.Pixel(x, y));
+    link->SetVisible(false);
+    h.Step();
+    double darkest = 1, lightest = 0;
+    std::size_t i = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x, ++i)
+            if (shown[i] != h.Pixel(x, y)) {
+                darkest = std::min(darkest, luminance(shown[i]));
+                lightest = std::max(lightest, luminance(shown[i]));
+            }
+    EXPECT_LT(darkest, 0.05);
+    EXPECT_GT(lightest, 0.7);
 }
