@@ -71,10 +71,15 @@ std::string AnswerField(const std::string& Answer) {
     return p;
 }
 
+std::string RecordValue(std::string Text) {
+    std::erase_if(Text, [](char c) { return c == '|' || c == '='; });
+    return Text;
+}
+
 std::string ScoreRecord(const std::string& P) {
-    const std::string record = "type=0|name=" + PlayerName + "|score=" + std::to_string(GetScore()) + "|key=" +
-                               std::string(1, OnlineSettings().ScoreKey) + "|p=" + P + "|add=" + PlayerCountry +
-                               "|z=";
+    const std::string record = "type=0|name=" + RecordValue(PlayerName) + "|score=" + std::to_string(GetScore()) +
+                               "|key=" + std::string(1, OnlineSettings().ScoreKey) + "|p=" + P +
+                               "|add=" + RecordValue(PlayerCountry) + "|z=";
     return FillTo(record, 5, '0');
 }
 

@@ -23,6 +23,9 @@ std::string TellAFriendUrl();
 // The fifth "|"-separated field of the version check's answer; "" when the
 // answer has fewer than five "|".
 std::string AnswerField(const std::string& Answer);
+// A typed value as the score record carries it: without the record's
+// separators "|" and "=", so it cannot add or end a field.
+std::string RecordValue(std::string Text);
 // The score record of the current player and committed score, with P from
 // the version check, filled with "0" to a multiple of 5 characters (not yet encoded).
 std::string ScoreRecord(const std::string& P);

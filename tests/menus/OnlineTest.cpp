@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -95,6 +96,26 @@ TEST_F(Online, RecordIsFilledWithZeros) {
     const std::string r = ScoreRecord("");
     EXPECT_EQ(r, "type=0|name=TenLetters|score=0|key=K|p=|add=|z=000");  // 47 characters and three "0"
     EXPECT_EQ(DecodeText(EncodeText(r)), r);
+}
+
+// Typed names and countries cannot add fields: the record loses their
+// separators, everything else of them stays.
+TEST_F(Online, TypedValuesCannotAddFields) {
+    const struct {
+        const char *name, *country, *record;
+    } cases[] = {
+        {"x|score=99999999", "C|name=Mallory", "type=0|name=xscore99999999|score=1250|key=K|p=|add=CnameMallory|z=0000"},
+        {"|=|", "=", "type=0|name=|score=1250|key=K|p=|add=|z="},
+        {"Ann B. <%&?>", "Terra 2", "type=0|name=Ann B. <%&?>|score=1250|key=K|p=|add=Terra 2|z=0"},
+    };
+    for (const auto& c : cases) {
+        PlayerName = c.name;
+        PlayerCountry = c.country;
+        const std::string r = ScoreRecord("");
+        EXPECT_EQ(r, c.record) << c.name;
+        EXPECT_EQ(std::count(r.begin(), r.end(), '|'), 6) << c.name;
+        EXPECT_EQ(PlayerName, c.name);  // the player's own name stays as typed
+    }
 }
 
 // Whatever goes wrong with the version check: the message, and nothing is sent.
