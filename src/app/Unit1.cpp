@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Clock.h"
 #include "Dialogue.h"
@@ -82,6 +83,7 @@ TForm1::TForm1() {
     OnMouseUp = [this](TMouseButton B, TShiftState S, int X, int Y) { FormMouseUp(B, S, X, Y); };
     OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
     OnClose = [this] { FormClose(); };
+    OnQuitSignal = [this] { FormQuitSignal(); };
     OnDestroy = [this] { FormDestroy(); };
     OnMinimizeCommand = [this] { WMSysCommand(0xF020); };
     OnMinimizedSize = [this] { WMSize(1); };
@@ -145,6 +147,7 @@ void TForm1::FormCreate() {
     if (!LoadConfig())
         ShowMessageBox("The settings file is damaged: the settings after the damage keep their defaults.",
                        Application().Title, miError);
+    SettingsRead = true;
     // 11. The bound keys leave the free sets; the special test comes first.
     for (int i = 0; i < KeyCount && i <= 5; ++i) TakeBoundKey(Keys[i]);
     // 12.
@@ -206,9 +209,14 @@ void TForm1::DeviceInitialize(bool& Success) {
 }
 
 void TForm1::FormClose() {
-    if (!SaveConfig())
-        ShowMessageBox("The settings could not be saved.", Application().Title, miError);
+    if (SettingsRead) SaveConfigReported();
     OpenPlayLink();
+}
+
+void TForm1::FormQuitSignal() {
+    // The session is ending: a box would hold it up, so a failure goes to the log.
+    if (SettingsRead && !SaveConfig())
+        std::fprintf(stderr, "%s: %s\n", Application().Title.c_str(), kSettingsNotSaved);
 }
 
 void TForm1::FormDestroy() {

@@ -178,6 +178,10 @@ public:
     void FormCreate();
     void DeviceInitialize(bool& Success);
     void FormClose();
+    // An interrupt or terminate signal (a logout, a shutdown): the settings
+    // are saved as FormClose saves them, without the close questions and
+    // without the link, and the run ends.
+    void FormQuitSignal();
     void FormDestroy();
 
     // Frame loop.
@@ -201,6 +205,9 @@ public:
 
     // True once FormCreate went past the device start.
     bool DeviceReady = false;
+    // True once FormCreate has read the settings file; until then a save
+    // would write defaults over it.
+    bool SettingsRead = false;
     // The frame step of the last DeviceRender (seconds).
     float LastFrameStep = 0;
     // Reads the tick count and returns this frame's step.

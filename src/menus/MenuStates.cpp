@@ -135,6 +135,7 @@ bool CreateFrom(const char* Edit) {
     CurrentPlayer = PlayerCount;
     ++PlayerCount;
     PlayerName = name;
+    SaveConfigReported();  // a new player outlives a killed run
     return true;
 }
 
@@ -230,6 +231,7 @@ void DeleteCurrentPlayer() {
     }
     PlayerCount = n - 1;
     PlayerName = PlayerCount > 0 ? Form1->Players[CurrentPlayer].Name : std::string();
+    SaveConfigReported();
 }
 
 // ---- name entry (1) ----
@@ -328,7 +330,7 @@ void OptionsProcess() {
 }
 void OptionsHide() {
     HideScreen("scr_options");
-    SaveConfig();
+    SaveConfigReported();
 }
 
 // ---- high scores (8) and the clear question (9) ----
@@ -404,8 +406,10 @@ void ChangePlayerHide() {
     // Only a row of an existing player is taken.
     TGuiListBox* l = Find<TGuiListBox>("players");
     const int32_t i = l ? l->ItemIndex : -1;
+    const int32_t before = CurrentPlayer;
     CurrentPlayer = (i >= 0 && i < PlayerCount && i < 10) ? i : 0;
     PlayerName = PlayerCount > 0 ? Form1->Players[CurrentPlayer].Name : std::string();
+    if (CurrentPlayer != before) SaveConfigReported();
 }
 
 void DeletePlayerShow() {

@@ -1,10 +1,16 @@
 #include "Settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "Application.h"
 #include "SettingsCode.h"
 #include "Shell.h"
 #include "TextFile.h"
@@ -13,6 +19,28 @@
 namespace {
 
 const char* const kConfigFile = "Config.cfg";
+const char* const kBackupFile = "Config.cfg.bak";
+
+// The last LoadConfig found a file it could not read whole; the first save
+// keeps that file before it writes over it.
+bool g_keepOldFile = false;
+
+// The old file becomes "Config.cfg.bak" (an older copy is replaced) while
+// "Config.cfg" stays in place: a second name for it where the file system
+// allows, else the file is moved. True when nothing is left to keep.
+bool keepOldFile() {
+    struct stat st;
+    if (::lstat(kConfigFile, &st) != 0) return errno == ENOENT;
+    if (S_ISDIR(st.st_mode)) return true;  // no file to keep; the save fails on its own
+    const std::string staging = ReplaceTempPath(kBackupFile);
+    ::unlink(staging.c_str());
+    if (::link(kConfigFile, staging.c_str()) == 0) {
+        if (std::rename(staging.c_str(), kBackupFile) == 0) return true;
+        ::unlink(staging.c_str());
+        return false;
+    }
+    return std::rename(kConfigFile, kBackupFile) == 0;
+}
 
 constexpr int kMaxPlayers = 10;
 constexpr int kMaxKeys = 6;
@@ -114,10 +142,15 @@ void ResetHighScores() {
 }
 
 bool LoadConfig() {
+    // What a killed save or backup left behind.
+    RemoveCutReplace(kConfigFile);
+    RemoveCutReplace(kBackupFile);
+    g_keepOldFile = false;
     if (!Form1 || !FileExists(kConfigFile)) return true;
     std::vector<std::string> lines;
-    if (!ReadTextLines(kConfigFile, lines)) return false;
-    return readConfig(lines);
+    const bool whole = ReadTextLines(kConfigFile, lines) && readConfig(lines);
+    g_keepOldFile = !whole;
+    return whole;
 }
 
 bool SaveConfig() {
@@ -149,5 +182,15 @@ bool SaveConfig() {
     const int32_t keys = std::clamp(KeyCount, 0, kMaxKeys);
     lines.push_back(numberLine(keys));
     for (int i = 0; i < keys; ++i) lines.push_back(numberLine(Keys[i]));
+    if (g_keepOldFile) {
+        if (!keepOldFile()) return false;
+        g_keepOldFile = false;
+    }
     return ReplaceTextFile(kConfigFile, lines);
+}
+
+bool SaveConfigReported() {
+    if (SaveConfig()) return true;
+    ShowMessageBox(kSettingsNotSaved, Application().Title, miError);
+    return false;
 }

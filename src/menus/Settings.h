@@ -9,5 +9,11 @@ void ResetHighScores();
 // when the file was read whole or is missing.
 bool LoadConfig();
 // Rewrites "Config.cfg" through a temporary file; false when it could not be
-// written (the old file is kept).
+// written (the old file is kept). After a LoadConfig that could not read the
+// file whole, the first save first keeps the old file as "Config.cfg.bak";
+// when that cannot be done the save writes nothing and fails.
 bool SaveConfig();
+// SaveConfig, and a message box when the save failed.
+bool SaveConfigReported();
+
+inline constexpr const char* kSettingsNotSaved = "The settings could not be saved.";

@@ -118,6 +118,7 @@ void TApplication::DispatchEvent(const SDL_Event& E) {
         case SDL_QUIT:
             // Only an interrupt or terminate signal sends this (the close box is a window
             // event): the program ends without the close questions.
+            if (f->OnQuitSignal) guarded(f->OnQuitSignal);
             Terminate();
             break;
         case SDL_WINDOWEVENT:

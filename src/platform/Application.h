@@ -41,6 +41,8 @@ public:
     std::function<void()> OnDblClick;
     std::function<void(bool& CanClose)> OnCloseQuery;
     std::function<void()> OnClose;
+    // An interrupt or terminate signal; the run ends after it.
+    std::function<void()> OnQuitSignal;
     std::function<void()> OnDestroy;
     // The window is being minimised (system command, then size message).
     std::function<void()> OnMinimizeCommand;

@@ -39,6 +39,10 @@ bool writeAll(int Fd, const std::string& Data) {
 
 }  // namespace
 
+std::string ReplaceTempPath(const std::string& Path) { return MapPath(Path) + ".tmp"; }
+
+void RemoveCutReplace(const std::string& Path) { ::unlink(ReplaceTempPath(Path).c_str()); }
+
 bool ReplaceTextFile(const std::string& Path, const std::vector<std::string>& Lines) {
     const std::string target = MapPath(Path);
     std::string text;
@@ -46,16 +50,17 @@ bool ReplaceTextFile(const std::string& Path, const std::vector<std::string>& Li
         text += l;
         text += "\r\n";
     }
-    std::string tmp = target + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
+    // One fixed temporary name, so what a cut save leaves is replaced by the
+    // next one. It is always a new regular file of the process's default
+    // mode: nothing found at either name is followed or copied.
+    const std::string tmp = ReplaceTempPath(Path);
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = writeAll(fd, text);
-    // Keep the old file's permissions when there is one; a new file gets the usual 0644.
-    struct stat st;
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    ok = ok && ::fchmod(fd, mode) == 0;
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
+    // The rename replaces whatever the name was, a link included.
     ok = ok && std::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());
     return ok;

@@ -1,13 +1,13 @@
 #include "PlayStates.h"
 
-#include <charconv>
-
 #include "GameClasses.h"
 #include "Level.h"
 #include "Online.h"
 #include "PlayObjects.h"
 #include "Random.h"
 #include "ScoreStore.h"
+#include "Settings.h"
+#include "SettingsCode.h"
 #include "Sound.h"
 #include "States.h"
 #include "Unit1.h"
@@ -54,11 +54,10 @@ void placeScoreScreen(const char* Name) {
 }
 
 // Decimal text as a number; Default for anything else.
+// The settings file's number rule, so a score it accepts is read the same here.
 int32_t textToInt(const std::string& Text, int32_t Default) {
     int32_t v = 0;
-    const char* end = Text.data() + Text.size();
-    auto [p, ec] = std::from_chars(Text.data(), end, v);
-    return ec == std::errc() && p == end && !Text.empty() ? v : Default;
+    return ParseDecimal(Text, v) ? v : Default;
 }
 
 TGuiLabel* label(const char* Name) { return dynamic_cast<TGuiLabel*>(control(Name)); }
@@ -742,6 +741,7 @@ void finishGame() {
     LeaveState(gsSendScore);
     LeaveState(gsPlay);
     if (EnterLocalHighScore(GetScore(), f.Difficulty + 1, PlayerName)) {
+        SaveConfigReported();  // the new entry outlives a killed run
         HighScoreView = f.Difficulty;
         EnterState(gsHighScore);
     } else {

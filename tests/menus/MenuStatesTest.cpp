@@ -2,13 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Application.h"
 #include "GuiBase.h"
 #include "MenuFixture.h"
 #include "MenuStates.h"
+#include "Settings.h"
+#include "SettingsCode.h"
 #include "Share.h"
 #include "States.h"
 #include "Unit1.h"
@@ -234,6 +241,78 @@ TEST_F(MenuStates, CreatingTrimsTheNameAndNeedsOne) {
     Esc();
     EXPECT_EQ(GameState, gsChangePlayer);
     EXPECT_EQ(PlayerCount, 2);
+}
+
+// A change to the player list or of the current player is in "Config.cfg"
+// at once, so a killed run loses none of it.
+TEST_F(MenuStates, PlayerChangesAreSavedAtOnce) {
+    // The names and the current player as the file holds them.
+    auto saved = [&] {
+        std::vector<std::string> t;
+        std::ifstream in(run_->File("Config.cfg"), std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            t.push_back(StripTrailing(DecodeText(line), '%'));
+        }
+        std::vector<std::string> out;
+        if (t.size() < 68) return out;
+        const int n = std::stoi(t[66]);
+        for (int i = 0; i < n && 68 + i < int(t.size()); ++i) out.push_back(t[68 + i]);
+        out.push_back("current " + t[67]);
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> file;
+    } cases[] = {
+        {"created and chosen",
+         [&] {
+             Go(gsChangePlayer);
+             ChangeCreateClick(nullptr);
+             h_->Text("Bob");
+             h_->Tap(SDL_SCANCODE_RETURN);
+             h_->Step();
+         },
+         {"Ann", "Bob", "current 1"}},
+        {"another chosen",
+         [&] {
+             As<TGuiListBox>("players")->ItemIndex = 0;
+             ChangeBackClick(nullptr);
+         },
+         {"Ann", "Bob", "current 0"}},
+        {"deleted",
+         [&] {
+             Go(gsChangePlayer);
+             ChangeDeleteClick(nullptr);
+             DeleteYesClick(nullptr);
+         },
+         {"Bob", "current 0"}},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(saved(), c.file) << c.what;
+    }
+}
+
+// A save that fails when the options screen is left is reported as the
+// window's close reports it, and the old file stays whole.
+TEST_F(MenuStates, FailedOptionsSaveIsReported) {
+    Go(gsOptions);
+    Esc();
+    ASSERT_EQ(GameState, gsMainMenu);
+    ASSERT_TRUE(h_->Messages().empty());
+    std::ifstream in(run_->File("Config.cfg"), std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(before.empty());
+    // A folder where the save's temporary file goes: the save cannot be made.
+    std::filesystem::create_directory(run_->File("Config.cfg.tmp"));
+    Go(gsOptions);
+    Esc();
+    EXPECT_EQ(GameState, gsMainMenu);
+    EXPECT_EQ(h_->Messages(), std::vector<std::string>{kSettingsNotSaved});
+    std::ifstream again(run_->File("Config.cfg"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
 }
 
 TEST_F(MenuStates, VolumeButtonsStepBy25AndStopAtTheEnds) {

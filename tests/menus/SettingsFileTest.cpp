@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <dirent.h>
 #include <fstream>
@@ -14,10 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "Harness.h"
+#include "Application.h"
 #include "GameData.h"
+#include "Harness.h"
 #include "Settings.h"
 #include "SettingsCode.h"
+#include "Shell.h"
 #include "Unit1.h"
 
 namespace {
@@ -44,6 +47,36 @@ std::string readFile(const std::string& Path) {
     return s.str();
 }
 
+// The names in Dir, without "." and "..".
+std::vector<std::string> entries(const std::string& Dir) {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(Dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Runs Fn in a child process as an ordinary user (root reads files of any
+// mode), with Dir handed to that user for the while; true when Fn's
+// expectations held there.
+bool asPlayer(const std::string& Dir, const std::function<void()>& Fn) {
+    const bool root = geteuid() == 0;
+    if (root && chown(Dir.c_str(), 65534, 65534) != 0) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        Fn();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    const bool waited = waitpid(pid, &status, 0) == pid;
+    if (root && chown(Dir.c_str(), 0, 0) != 0) return false;
+    return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 struct SettingsFile : ::testing::Test {
     TempDir dir;
     std::string oldDir;
@@ -58,6 +91,7 @@ struct SettingsFile : ::testing::Test {
         Form1 = form.get();
         startUpDefaults();
         ResetHighScores();
+        ASSERT_TRUE(LoadConfig());  // no file: no copy is due from an earlier test
     }
     void TearDown() override {
         Form1 = nullptr;
@@ -390,6 +424,130 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
     }
 }
 
+// A file that could not be read whole is kept beside the first save, which
+// would otherwise put defaults in its place; later saves leave the copy be.
+TEST_F(SettingsFile, UnreadFileIsKeptBesideTheFirstSave) {
+    const mode_t oldMask = umask(022);
+    const struct {
+        const char* what;
+        std::function<void(const std::string& Path)> damage;
+    } cases[] = {
+        {"a line feed turned into a carriage return",
+         [](const std::string& Path) {
+             std::string raw = readFile(Path);
+             raw[raw.find('\n', raw.find('\n') + 1)] = '\r';  // the end of line 2
+             std::ofstream(Path, std::ios::binary) << raw;
+         }},
+        {"unreadable", [](const std::string& Path) { chmod(Path.c_str(), 0); }},
+    };
+    const std::string cfg = dir.File("Config.cfg"), bak = dir.File("Config.cfg.bak");
+    for (const auto& c : cases) {
+        EXPECT_TRUE(asPlayer(dir.Path(), [&] {
+            PlayerCount = 2;
+            form->Players[0].Name = "Ann";
+            form->Players[1].Name = "Bob";
+            row(1).Name[2] = "Ann";
+            ASSERT_TRUE(SaveConfig());
+            c.damage(cfg);
+            struct stat old;
+            ASSERT_EQ(stat(cfg.c_str(), &old), 0);
+            EXPECT_FALSE(reload());
+            EXPECT_EQ(PlayerCount, 0);
+
+            ASSERT_TRUE(SaveConfig());
+            struct stat kept, now;
+            ASSERT_EQ(lstat(bak.c_str(), &kept), 0);
+            EXPECT_EQ(kept.st_ino, old.st_ino);  // the very file, bytes and mode as they were
+            EXPECT_EQ(kept.st_mode, old.st_mode);
+            ASSERT_EQ(lstat(cfg.c_str(), &now), 0);
+            EXPECT_NE(now.st_ino, old.st_ino);
+            EXPECT_EQ(now.st_mode, S_IFREG | 0644);
+            EXPECT_TRUE(reload());  // the new file reads whole; later saves keep no copy
+            ASSERT_TRUE(SaveConfig());
+            ASSERT_TRUE(SaveConfig());
+            ASSERT_EQ(lstat(bak.c_str(), &kept), 0);
+            EXPECT_EQ(kept.st_ino, old.st_ino);
+            EXPECT_EQ(entries(dir.Path()), (std::vector<std::string>{"Config.cfg", "Config.cfg.bak"}));
+        })) << c.what;
+        unlink(cfg.c_str());
+        unlink(bak.c_str());
+    }
+    // A file that reads whole, or none at all, is simply replaced.
+    ASSERT_TRUE(SaveConfig());
+    ASSERT_TRUE(reload());
+    ASSERT_TRUE(SaveConfig());
+    EXPECT_EQ(entries(dir.Path()), std::vector<std::string>{"Config.cfg"});
+    umask(oldMask);
+}
+
+// Whatever the old name was, a save leaves a regular file of the game's own
+// mode there, and writes through no link.
+TEST_F(SettingsFile, SaveWritesAPlainFileOfItsOwnMode) {
+    const mode_t oldMask = umask(022);
+    const std::string cfg = dir.File("Config.cfg"), outside = dir.File("outside");
+    const struct {
+        const char* what;
+        std::function<void()> before;
+    } cases[] = {
+        {"a link to /dev/zero", [&] { ASSERT_EQ(symlink("/dev/zero", cfg.c_str()), 0); }},
+        {"a link to a file elsewhere", [&] { ASSERT_EQ(symlink(outside.c_str(), cfg.c_str()), 0); }},
+        {"a set-uid file", [&] {
+             std::ofstream(cfg) << "x";
+             ASSERT_EQ(chmod(cfg.c_str(), 04777), 0);
+         }},
+        {"a file nobody may read", [&] {
+             std::ofstream(cfg) << "x";
+             ASSERT_EQ(chmod(cfg.c_str(), 0), 0);
+         }},
+        {"a link at the temporary name", [&] { ASSERT_EQ(symlink(outside.c_str(), (cfg + ".tmp").c_str()), 0); }},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(outside) << "keep";
+        ASSERT_EQ(chmod(outside.c_str(), 0600), 0);
+        c.before();
+        ASSERT_TRUE(SaveConfig()) << c.what;
+        struct stat st;
+        ASSERT_EQ(lstat(cfg.c_str(), &st), 0) << c.what;
+        EXPECT_EQ(st.st_mode, S_IFREG | 0644) << c.what;
+        EXPECT_EQ(readFile(outside), "keep") << c.what;
+        ASSERT_EQ(stat(outside.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode, S_IFREG | 0600) << c.what;
+        ASSERT_EQ(stat("/dev/zero", &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(entries(dir.Path()), (std::vector<std::string>{"Config.cfg", "outside"})) << c.what;
+        unlink(cfg.c_str());
+    }
+    umask(oldMask);
+}
+
+// Saves killed at any moment: the file is always whole, and what a cut save
+// left is gone after the next start or the next save.
+TEST_F(SettingsFile, KilledSavesLeaveNothingBehind) {
+    PlayerCount = 10;
+    for (int i = 0; i < 10; ++i) form->Players[i].Name = "Player number " + std::to_string(i);
+    ASSERT_TRUE(SaveConfig());
+    int cut = 0;
+    for (int round = 0; round < 20; ++round) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            for (;;) SaveConfig();
+        usleep(1000 + 300 * round);
+        kill(pid, SIGKILL);
+        ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+        cut += entries(dir.Path()).size() > 1;
+        if (round % 2) {
+            ASSERT_TRUE(SaveConfig());
+        } else {
+            ASSERT_TRUE(reload()) << round;  // the start
+            EXPECT_EQ(PlayerCount, 10);
+            EXPECT_EQ(form->Players[9].Name, "Player number 9");
+        }
+        EXPECT_EQ(entries(dir.Path()), std::vector<std::string>{"Config.cfg"}) << round;
+    }
+    RecordProperty("cut saves", cut);
+}
+
 // The whole game: a damaged file is reported and start-up goes on with what was read.
 TEST(SettingsStartup, DamagedFileDoesNotStopStartUp) {
     TempDir run;
@@ -440,4 +598,45 @@ TEST(SettingsStartup, SettingsSurviveARestart) {
     EXPECT_TRUE(h.Form().FreeSpecialKeys.test(32));  // Space is free again
     EXPECT_EQ(h.Form().HighScores[1].Name[3], "Bob");
     startUpDefaults();
+}
+
+// The whole game: an interrupt or terminate signal (a logout, a shutdown)
+// saves what the session changed, without the close questions or the link,
+// and ends the run; the next start has it.
+TEST(SettingsStartup, QuitSignalSavesTheSettings) {
+    static std::vector<std::string> opened;
+    SetShellOpenHook([](const std::string& Url) { opened.push_back(Url); });
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        TempDir run;
+        ASSERT_TRUE(WriteMinimalGameData(run.Path()));
+        std::ofstream(run.File("play.url")) << "[InternetShortcut]\r\nURL=http://example.org/\r\n";
+        opened.clear();
+        {
+            GameHarness h(run.Path());
+            ASSERT_TRUE(h.Started());
+            h.Step();
+            MusicVolume = 75;
+            PlayerCount = 1;
+            h.Form().Players[0].Name = "Ann";
+            PlayerName = "Ann";
+            struct sigaction sa{};
+            ASSERT_EQ(sigaction(sig, nullptr, &sa), 0);
+            ASSERT_NE(sa.sa_handler, SIG_DFL);  // the handler that turns it into a quit event
+            raise(sig);
+            h.Step();
+            EXPECT_TRUE(Application().Terminated());
+            EXPECT_NE(GameState, gsExitGame);
+            EXPECT_TRUE(h.Messages().empty());
+        }
+        EXPECT_TRUE(opened.empty());
+        startUpDefaults();
+        GameHarness h(run.Path());
+        ASSERT_TRUE(h.Started());
+        EXPECT_EQ(MusicVolume, 75);
+        EXPECT_EQ(PlayerCount, 1);
+        EXPECT_EQ(PlayerName, "Ann");
+        startUpDefaults();
+    }
+    SetShellOpenHook(nullptr);
 }

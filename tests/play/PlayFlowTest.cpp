@@ -1,5 +1,12 @@
 #include "PlayStateFixture.h"
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SettingsCode.h"
+
 namespace {
 
 constexpr int vkEnter = 13, vkEsc = 27, vkP = 80, vkF1 = 112;
@@ -292,6 +299,12 @@ TEST_F(PlayFlow, LocalEntryRanksAnEqualScoreAboveTheStoredOne) {
     EXPECT_TRUE(EnterLocalHighScore(850, 1, "Ann"));
     EXPECT_EQ(form.HighScores[3].Name[1], "Ann");
     EXPECT_EQ(form.HighScores[4].Score[1], "lots");
+    // A signed score the settings file accepts counts with its value (650, not 600 at rank 5).
+    defaultTable(form);
+    form.HighScores[5].Score[1] = "+650";
+    EXPECT_TRUE(EnterLocalHighScore(640, 1, "Bea"));
+    EXPECT_EQ(form.HighScores[5].Score[1], "+650");
+    EXPECT_EQ(form.HighScores[6].Name[1], "Bea");
 }
 
 TEST_F(PlayFlow, SendScoreAnswersLeaveTheStageAndEnterTheScore) {
@@ -313,6 +326,18 @@ TEST_F(PlayFlow, SendScoreAnswersLeaveTheStageAndEnterTheScore) {
             EXPECT_EQ(HighScoreView, 2);
             EXPECT_EQ(form.HighScores[2].Name[3], "Pat");
         }
+        // An entered score is in "Config.cfg" at once (hard table, rank 2); none, no save.
+        std::vector<std::string> lines;
+        std::ifstream in(dir.File("Config.cfg"), std::ios::binary);
+        for (std::string line; std::getline(in, line);) lines.push_back(DecodeText(line));
+        if (state == gsHighScore) {
+            ASSERT_GT(lines.size(), 49u);
+            EXPECT_EQ(lines[6 + 2 * 20 + 2], "Pat%%");
+            EXPECT_EQ(lines[6 + 2 * 20 + 3], "950%%");
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+        std::remove(dir.File("Config.cfg").c_str());
     }
 }
 
