@@ -79,6 +79,7 @@ TForm1::TForm1() {
 
     OnKeyDown = [this](uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
     OnKeyUp = [this](uint16_t& Key, TShiftState Shift) { FormKeyUp(Key, Shift); };
+    OnKeyRelease = [this](uint16_t& Key) { FormKeyRelease(Key); };
     OnMouseDown = [this](TMouseButton B, TShiftState S, int X, int Y) { FormMouseDown(B, S, X, Y); };
     OnMouseUp = [this](TMouseButton B, TShiftState S, int X, int Y) { FormMouseUp(B, S, X, Y); };
     OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
@@ -247,6 +248,10 @@ void TForm1::FormKeyUp(uint16_t& Key, TShiftState) {
     if (Key > 255) return;
     KeyDown[Key] = false;
     KeyHit[Key] = true;
+}
+
+void TForm1::FormKeyRelease(uint16_t& Key) {
+    if (Key <= 255) KeyDown[Key] = false;
 }
 
 void TForm1::FormMouseDown(TMouseButton Button, TShiftState, int, int) {
