@@ -1,0 +1,140 @@
+// The cages, the pause and the end of the game on the compiled pictures and
+// effects; frames are saved under the build directory (art-frames/) for review.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Cages.h"
+#include "GameClasses.h"
+#include "Harness.h"
+#include "PlayStates.h"
+#include "Random.h"
+#include "SceneryData.h"
+#include "States.h"
+#include "Unit1.h"
+#include "XParticles.h"
+
+namespace {
+
+std::string framesDir() {
+    const std::string d = std::string(TALLOWICK_RUN_DIR) + "/../art-frames";
+    std::filesystem::create_directories(d);
+    return d;
+}
+
+std::vector<uint32_t> region(const GameHarness& H, const TRect& R) {
+    std::vector<uint32_t> px;
+    for (int y = R.Top; y < R.Bottom; ++y)
+        for (int x = R.Left; x < R.Right; ++x) px.push_back(H.Pixel(x, y));
+    return px;
+}
+
+int differing(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+    int n = 0;
+    for (std::size_t i = 0; i < A.size() && i < B.size(); ++i) n += A[i] != B[i] ? 1 : 0;
+    return n;
+}
+
+struct SceneLook : ::testing::Test {
+    GameHarness h{TALLOWICK_RUN_DIR};
+    TForm1& f = h.Form();
+    void SetUp() override {
+        ASSERT_TRUE(h.Started());
+        h.Step();
+        f.Timer1.Enabled = true;
+        GameRandom().State = 20261218u;
+    }
+};
+
+const char* const kAnimals[4] = {"panda", "lion", "begemot", "gorilla"};
+
+}  // namespace
+
+// Once its door is open, nothing of the cage stands in front of the animal: it
+// shows as much of itself as it does out of any cage.
+TEST_F(SceneLook, AnOpenCageHidesNothingOfItsAnimal) {
+    const TRect area{400, 40, 600, 300};
+    for (int kind = 0; kind < 4; ++kind) {
+        LayCageStage(f, kind);
+        TCage* cage = f.Cage;
+        ASSERT_NE(cage, nullptr);
+        ASSERT_NE(cage->Animal, nullptr);
+        const TRect cageArea = area;
+        h.Step(2);
+        const std::string name = kAnimals[kind];
+        h.SaveFrame(framesDir() + "/cage-" + name + "-shut.png");
+        cage->Open();
+        h.Step(60);
+        ASSERT_EQ(cage->DoorFrame, 8);
+        h.SaveFrame(framesDir() + "/cage-" + name + "-open.png");
+        // the animal inside the open cage, against the open cage alone
+        const auto withAnimal = region(h, cageArea);
+        cage->Animal->SetImageName("");
+        h.Step();
+        const int inCage = differing(withAnimal, region(h, cageArea));
+        // the same animal over the same scenery with no cage
+        cage->Visible = false;
+        h.Step();
+        const auto bare = region(h, cageArea);
+        auto* loose = new TSprite(f.SpriteEngine.get());
+        loose->SetImageName(name);
+        loose->X = float(cage->Animal->X);
+        loose->Y = float(cage->Animal->Y);
+        loose->SetZ(130);
+        h.Step();
+        const int free = differing(region(h, cageArea), bare);
+        ASSERT_GT(free, 1000) << name;
+        EXPECT_GE(inCage, free * 97 / 100) << name << ": " << inCage << " of " << free << " pixels show";
+    }
+}
+
+// The pause word is a title: a light face on a dark rim, as big as the others.
+TEST_F(SceneLook, PauseIsATitle) {
+    LayCageStage(f, -1);
+    EnterState(gsPause);
+    h.Step(2);
+    h.SaveFrame(framesDir() + "/pause.png");
+    double darkest = 1, lightest = 0;
+    int rows = 0;
+    for (int y = 270; y < 360; ++y) {
+        bool any = false;
+        for (int x = 250; x < 550; ++x) {
+            const uint32_t p = h.Pixel(x, y);
+            const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+            // the word's own colours: no sky blue or leaf green
+            if (b > r || g > r) continue;
+            any = true;
+            darkest = std::min(darkest, (r + g + b) / 765.0);
+            lightest = std::max(lightest, (r + g + b) / 765.0);
+        }
+        rows += any ? 1 : 0;
+    }
+    EXPECT_LT(darkest, 0.12);
+    EXPECT_GT(lightest, 0.75);
+    EXPECT_GE(rows, 40);
+}
+
+// The end of the game: fireworks all over the picture, one burst every 20
+// ticks, each still bright a fair while after it went up.
+TEST_F(SceneLook, TheEndingCelebratesWithFireworks) {
+    LayCageStage(f, -1);
+    for (int i = 0; i < f.SpriteEngine->Count(); ++i)
+        if (f.SpriteEngine->Items(i) != f.CursorSprite) f.SpriteEngine->Items(i)->Dead();
+    f.SpriteEngine->Dead();
+    EndGameShow();
+    h.Step(1);
+    const auto plain = region(h, TRect{0, 0, 800, 600});
+    int least = 800 * 600;
+    for (int tick = 1; tick <= 360; ++tick) {
+        h.Step();
+        if (tick % 60 == 0) {
+            h.SaveFrame(framesDir() + "/ending" + std::to_string(tick) + ".png");
+            least = std::min(least, differing(region(h, TRect{0, 0, 800, 600}), plain));
+            fprintf(stderr, "tick %d state %d counter %d systems %d diff %d\n", tick, int(GameState), f.StateCounter, ParticleManager->Count(), differing(region(h, TRect{0, 0, 800, 600}), plain));
+        }
+    }
+    EXPECT_GT(least, 12000) << "pixels lit by the fireworks";
+    EXPECT_LT(ParticleManager->Count(), 5 + 10);  // the stage's waterfalls and a few bursts
+}
