@@ -2,6 +2,7 @@
 // effects; frames are saved under the build directory (art-frames/) for review.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,4 +137,48 @@ TEST_F(SceneLook, TheEndingCelebratesWithFireworks) {
     }
     EXPECT_GT(least, 6000) << "pixels lit by the fireworks";
     EXPECT_LT(ParticleManager->Count(), 5 + 10);  // the stage's waterfalls and a few bursts
+}
+
+// The ball stands out wherever it is over the field: over the sky, the clouds,
+// the waterfall, the rock and the jungle its pixels differ well from what they
+// cover (the cage, under the blocks of its stages, aside).
+TEST_F(SceneLook, TheBallStandsOutOverTheWholeField) {
+    LayCageStage(f, -1);
+    h.Step(30);
+    std::vector<TSprite*> balls;
+    for (int y = 4; y < 520; y += 24)
+        for (int x = 180; x < 786; x += 24) {
+            if (x > 420 && x < 600 && y > 100 && y < 250) continue;
+            auto* b = new TSprite(f.SpriteEngine.get());
+            b->SetImageName("ball");
+            b->X = float(x);
+            b->Y = float(y);
+            b->SetZ(510);
+            b->Visible = false;
+            balls.push_back(b);
+        }
+    h.Step();
+    const auto field = region(h, TRect{0, 0, 800, 600});
+    for (TSprite* b : balls) b->Visible = true;
+    h.Step();
+    h.SaveFrame(framesDir() + "/balls.png");
+    const auto shown = region(h, TRect{0, 0, 800, 600});
+    // the share of each ball's box that differs clearly from what it covers
+    int weakest = 144, overWater = 144;
+    TPoint at;
+    for (TSprite* b : balls) {
+        int clear = 0;
+        for (int dy = 0; dy < 12; ++dy)
+            for (int dx = 0; dx < 12; ++dx) {
+                const std::size_t i = std::size_t(int(b->Y) + dy) * 800 + std::size_t(int(b->X) + dx);
+                const uint32_t p = shown[i], q = field[i];
+                const double dr = double(p >> 16 & 255) - double(q >> 16 & 255),
+                             dg = double(p >> 8 & 255) - double(q >> 8 & 255), db = double(p & 255) - double(q & 255);
+                clear += std::sqrt(dr * dr + dg * dg + db * db) >= 100 ? 1 : 0;
+            }
+        if (clear < weakest) weakest = clear, at = {int(b->X), int(b->Y)};
+        if (b->X > 260 && b->X < 350 && b->Y > 140 && b->Y < 470) overWater = std::min(overWater, clear);
+    }
+    EXPECT_GE(weakest, 70) << "at " << at.X << "," << at.Y;
+    EXPECT_GE(overWater, 90);
 }
