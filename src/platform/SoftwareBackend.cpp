@@ -417,14 +417,23 @@ void SoftwareBackend::texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, 
 
     uint32_t* data = pixman_image_get_data(img);
     const int stride = pixman_image_get_stride(img);
-    const bool small = int64_t(Box.x2 - Box.x1) * (Box.y2 - Box.y1) <= 128 * 128;
+    // Upright quads cover only the pixels whose centres they hold.
+    pixman_box32_t area = Box;
+    if (axisAligned(V)) {
+        int x0, x1, y0, y1;
+        centreSpan(V[0].X, V[1].X, x0, x1);
+        centreSpan(V[0].Y, V[3].Y, y0, y1);
+        area = pixman_box32_t{std::max(Box.x1, x0), std::max(Box.y1, y0), std::min(Box.x2, x1), std::min(Box.y2, y1)};
+        if (area.x1 >= area.x2 || area.y1 >= area.y2) return;
+    }
+    const bool small = int64_t(area.x2 - area.x1) * (area.y2 - area.y1) <= 128 * 128;
     if (small && !(opaque && !tex->Opaque(vx0, vy0, vw, vh))) {
         // Small quads (particles, glyphs) are sampled here directly: pixman's set-up
         // per call costs more than their few pixels.
         auto mul = [](uint32_t x, uint32_t y) { return (x * y + 127) / 255; };
         Sprite sp{data, stride / 4, vx0, vy0, vx1, vy1, m00, m01, t0 + vx0, m10, m11, t1 + vy0,
                   {mul(r, a), mul(g, a), mul(b, a)}, a, B.Blend, B.Linear};
-        sprite(sp, Box.x1, Box.y1, Box.x2 - Box.x1, Box.y2 - Box.y1, Clip);
+        sprite(sp, area.x1, area.y1, area.x2 - area.x1, area.y2 - area.y1, Clip);
         return;
     }
     uint32_t* origin = data + std::size_t(vy0) * std::size_t(stride / 4) + std::size_t(vx0);
@@ -455,26 +464,12 @@ void SoftwareBackend::texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, 
             dy = y0;
         }
     }
-    int X = Box.x1, Y = Box.y1, W = Box.x2 - Box.x1, H = Box.y2 - Box.y1;
-    if (axisAligned(V)) {
-        // Only the pixels whose centres the quad covers.
-        int x0, x1, y0, y1;
-        centreSpan(V[0].X, V[1].X, x0, x1);
-        centreSpan(V[0].Y, V[3].Y, y0, y1);
-        X = std::max(X, x0);
-        Y = std::max(Y, y0);
-        W = std::min(Box.x2, x1) - X;
-        H = std::min(Box.y2, y1) - Y;
-        if (W <= 0 || H <= 0) {
-            pixman_image_unref(view);
-            return;
-        }
-    }
+    int X = area.x1, Y = area.y1, W = area.x2 - area.x1, H = area.y2 - area.y1;
     if (translate) {
         X = std::max(X, dx);
         Y = std::max(Y, dy);
-        W = std::min(Box.x2, dx + vw) - X;
-        H = std::min(Box.y2, dy + vh) - Y;
+        W = std::min(area.x2, dx + vw) - X;
+        H = std::min(area.y2, dy + vh) - Y;
         if (W <= 0 || H <= 0) {
             pixman_image_unref(view);
             return;
