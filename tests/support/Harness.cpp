@@ -8,13 +8,17 @@
 #include <stdexcept>
 
 #include "Application.h"
+#include "DeferredDrawing.h"
 #include "Share.h"
 
 namespace {
+// The window surface is presented as it is: SDL's framebuffer acceleration
+// would load a GL driver (and start its threads) only to show it.
 void headlessEnvironment() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 }  // namespace
 
@@ -33,7 +37,8 @@ GameHarness::GameHarness(const std::string& RunDir) {
     Form1 = form_.get();
     app.SetMainForm(form_.get());
     form_->CreateWindowHandle();
-    form_->Device->KeepFrames = true;
+    // Deferred, a frame is read back when it is looked at, not at every present.
+    form_->Device->KeepFrames = !DrawingDeferred();
     app.AddFrameTimer(&form_->Timer);
     app.AddTimer(&form_->Timer1);
     guarded([&] { form_->FormCreate(); });
@@ -154,7 +159,22 @@ void GameHarness::Pump() {
     while (SDL_PollEvent(&e)) Application().DispatchEvent(e);
 }
 
-const std::vector<uint32_t>& GameHarness::Frame() const { return form_->Device->LastFrame(); }
+const std::vector<uint32_t>& GameHarness::Frame() const {
+    TGfxDevice& d = *form_->Device;
+    if (d.KeepFrames) return d.LastFrame();
+    if (d.FramesPresented() != framePresented_) {
+        framePresented_ = d.FramesPresented();
+        frame_.clear();
+        if (framePresented_ > 0 && d.Renderer()) {
+            // What the last present showed is still on the software renderer's window surface.
+            DrawPending();
+            frame_.assign(static_cast<std::size_t>(d.Width) * static_cast<std::size_t>(d.Height), 0);
+            SDL_Rect all{0, 0, d.Width, d.Height};
+            SDL_RenderReadPixels(d.Renderer(), &all, SDL_PIXELFORMAT_ARGB8888, frame_.data(), d.Width * 4);
+        }
+    }
+    return frame_;
+}
 
 uint32_t GameHarness::Pixel(int X, int Y) const {
     const auto& f = Frame();
