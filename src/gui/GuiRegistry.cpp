@@ -108,7 +108,8 @@ void TGuiRegistry::LoadGuiProperties(TGuiControl* Control, TMemoryStream& Stream
 bool TGuiRegistry::LoadFromFileStream(TGuiControl* Root, TMemoryStream& Stream) const {
     try {
         LoadFromStream(Root, Stream);
-        return true;
+        // Bytes after the last control mean a count that lost some of them.
+        return Stream.Remaining() == 0;
     } catch (const std::exception&) {
         return false;
     }

@@ -32,8 +32,8 @@ public:
 
     // Reads one control list under Parent; throws on any fault of the data.
     void LoadFromStream(TGuiControl* Parent, TMemoryStream& Stream, int Depth = 0) const;
-    // Reads the whole layout under Root: false on any fault; the controls read
-    // before the fault stay in the tree.
+    // Reads the whole layout under Root: false on any fault, bytes left after
+    // the last control included; the controls read before the fault stay in the tree.
     bool LoadFromFileStream(TGuiControl* Root, TMemoryStream& Stream) const;
     void LoadGuiProperties(TGuiControl* Control, TMemoryStream& Stream) const;
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ArchiveWriter.h"
+#include "GameData.h"
 #include "Canvas.h"
 #include "ImageRecord.h"
 #include "ParticleRecord.h"
@@ -259,5 +260,5 @@ bool WriteSceneryData(const std::string& RunDir) {
         static_cast<TParticleDefinition&>(r) = def;
         archive.Add(name, kArchiveParticle, WriteParticleRecord(r));
     }
-    return archive.Save(RunDir + "/Data/data.zqk") && ArchiveWriter().Save(RunDir + "/Data/data1.zqk");
+    return SaveRunData(RunDir, archive);
 }
