@@ -16,6 +16,8 @@
 
 // Deepest nesting of control lists a layout may have.
 constexpr int kMaxLayoutDepth = 64;
+// Longest property value a layout may give; a longer one is cut.
+constexpr std::size_t kMaxLayoutValueLength = 1024;
 
 class TGuiRegistry {
 public:
