@@ -1,7 +1,14 @@
 // A busy stage in the headless game: the hand-laid stage with three
-// superballs and their trails, a burning fuse and block explosions. Measures
-// per tick the logic and particle update, and the drawing on the software
-// renderer; a fixed geometry workload in the same run is the baseline.
+// superballs and their trails, a burning fuse, block explosions and, every few
+// seconds, a bomb chain through a field of bomb blocks that spawns a burst of
+// explosions. Measures per tick the logic and particle update, and the drawing
+// on the software renderer; a fixed geometry workload in the same run is the
+// baseline. The run alternates between two ways of storing particles, in
+// blocks of ticks: "eager" makes each new system's storage for its full
+// capacity at once (the cost a spawn had before the storage grew with the
+// births), "growing" is the game's own.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,10 +47,39 @@ double baselineWork() {
     return sink;
 }
 
+long minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+// A field of bomb blocks below the stage grid, close enough that each blast
+// reaches its neighbours; the centre block is returned to set it off.
+TBlock* layBombField(TForm1& F) {
+    constexpr int kColumns = 15, kRows = 5;
+    TBlock* centre = nullptr;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            auto* b = new TBlock(F.SpriteEngine.get(), 19 + (r + c) % 6, 209.0 + 37.0 * c, 150.0 + 20.0 * r);
+            if (r == kRows / 2 && c == kColumns / 2) centre = b;
+        }
+    return centre;
+}
+
+struct ModeFigures {
+    std::vector<double> Logic, Work, ChainLogic, ChainWork;
+    long Faults = 0;
+    int Bursts = 0, OverGoal = 0;
+};
+
 }  // namespace
 
 int main() {
-    constexpr int kTicks = 3000;
+    constexpr int kTicks = 4000;
+    constexpr int kModeBlock = 500;   // ticks per block of one storage mode
+    constexpr int kBurstEvery = 250;  // ticks between bomb chains
+    constexpr int kChainTicks = 12;   // a chain has burnt out by then
+    constexpr double kFrameGoalMs = 10;
     TempDir dir;
     if (!WriteTestStageData(dir.Path())) {
         std::fprintf(stderr, "cannot write the stage data\n");
@@ -78,9 +114,24 @@ int main() {
         }
     };
 
+    // The systems alive after the last tick: any other one was spawned since.
+    std::vector<const TXParticleSystem*> known;
+    auto fillNewSystems = [&] {
+        for (int i = 0; i < ParticleManager->Count(); ++i) {
+            TXParticleSystem* s = ParticleManager->Items(i);
+            if (std::find(known.begin(), known.end(), s) == known.end())
+                s->Particles.resize(std::size_t(s->Capacity()));
+        }
+    };
+
+    ModeFigures modes[2];  // 0 eager, 1 growing
     std::vector<double> logic, render, baseline;
-    int maxSystems = 0, maxSprites = 0, explosions = 0;
+    int maxSystems = 0, maxSprites = 0, explosions = 0, chainSpawnsMax = 0;
+    TBlock* fuseBlock = nullptr;
+    int chainTick = kChainTicks;
     for (int t = 0; t < kTicks; ++t) {
+        ModeFigures& mode = modes[(t / kModeBlock) % 2 == 0 ? 0 : 1];
+        const bool eager = &mode == &modes[0];
         const TBotKeys k = BotKeys(f);
         f.KeyDown[Keys[0]] = k.Right;
         f.KeyDown[Keys[1]] = k.Left;
@@ -92,26 +143,53 @@ int main() {
             f.Balls[i] = new TBall(e, i, 480, 400, false, true);
         }
         if (f.BlocksLeft < 6) LayTestStageBlocks(f);
+        if (t % kBurstEvery == kBurstEvery / 2) {
+            fuseBlock = layBombField(f);
+            chainTick = 0;
+            ++mode.Bursts;
+        }
+
+        const long faults0 = minorFaults();
+        const int systems0 = ParticleManager->Count();
+        auto t0 = BenchClock::now();
         // A steady stream of explosions besides those of the blocks.
         if (t % 8 == 0) {
             ParticleManager->Spawn(t % 16 ? "RedExp.pss" : "3Balls.pss",
                                    TPoint2{float(250 + (t * 37) % 500), float(80 + (t * 13) % 120)});
             ++explosions;
         }
-
-        auto t0 = BenchClock::now();
+        if (fuseBlock) {
+            fuseBlock->Hit(200);
+            fuseBlock = nullptr;
+        }
         e->Dead();
         e->Move(0.001f);
+        if (eager) fillNewSystems();
+        const int spawned = ParticleManager->Count() - systems0;
         ParticleManager->Update(0.01f);
         auto t1 = BenchClock::now();
         f.Device->Render(0, true);
         f.Device->Flip();
         auto t2 = BenchClock::now();
+        mode.Faults += minorFaults() - faults0;
         baselineWork();
         auto t3 = BenchClock::now();
+        known.clear();
+        for (int i = 0; i < ParticleManager->Count(); ++i) known.push_back(ParticleManager->Items(i));
+
+        const double work = ms(t2 - t0);
         logic.push_back(ms(t1 - t0));
         render.push_back(ms(t2 - t1));
         baseline.push_back(ms(t3 - t2));
+        mode.Logic.push_back(ms(t1 - t0));
+        mode.Work.push_back(work);
+        mode.OverGoal += work > kFrameGoalMs;
+        if (chainTick < kChainTicks) {
+            mode.ChainLogic.push_back(ms(t1 - t0));
+            mode.ChainWork.push_back(work);
+            chainSpawnsMax = std::max(chainSpawnsMax, spawned);
+            ++chainTick;
+        }
         maxSystems = std::max(maxSystems, ParticleManager->Count());
         maxSprites = std::max(maxSprites, e->Count());
     }
@@ -127,6 +205,7 @@ int main() {
     std::printf("balls_with_trail_at_end: %d count\n", superballs);
     std::printf("fuse_fires_at_end: %d count\n", fuse);
     std::printf("extra_explosions: %d count\n", explosions);
+    std::printf("bomb_chain_spawns_in_one_tick_max: %d count\n", chainSpawnsMax);
     std::printf("logic_update_median: %.4f ms\n", logicMedian);
     std::printf("logic_update_p99: %.4f ms\n", percentile(logic, 0.99));
     std::printf("render_software_median: %.4f ms\n", percentile(render, 0.5));
@@ -135,5 +214,26 @@ int main() {
     std::printf("logic_vs_baseline: %.2f ratio\n", base > 0 ? logicMedian / base : 0.0);
     // Goal: a tick's logic and particle update under 0.5 ms; below 1 meets it.
     std::printf("logic_update_p99_vs_goal: %.2f ratio\n", percentile(logic, 0.99) / 0.5);
+    // Per storage mode: a tick's work is its logic, particle update and drawing.
+    const char* names[2] = {"eager", "growing"};
+    auto maxOf = [](const std::vector<double>& V) { return *std::max_element(V.begin(), V.end()); };
+    for (int m = 0; m < 2; ++m) {
+        const ModeFigures& x = modes[m];
+        std::printf("%s_bomb_chains: %d count\n", names[m], x.Bursts);
+        std::printf("%s_logic_p99: %.4f ms\n", names[m], percentile(x.Logic, 0.99));
+        std::printf("%s_logic_max: %.4f ms\n", names[m], maxOf(x.Logic));
+        std::printf("%s_bomb_chain_logic_p99: %.4f ms\n", names[m], percentile(x.ChainLogic, 0.99));
+        std::printf("%s_bomb_chain_logic_max: %.4f ms\n", names[m], maxOf(x.ChainLogic));
+        std::printf("%s_tick_work_p99: %.4f ms\n", names[m], percentile(x.Work, 0.99));
+        std::printf("%s_tick_work_max: %.4f ms\n", names[m], maxOf(x.Work));
+        std::printf("%s_bomb_chain_tick_work_p99: %.4f ms\n", names[m], percentile(x.ChainWork, 0.99));
+        std::printf("%s_bomb_chain_tick_work_max: %.4f ms\n", names[m], maxOf(x.ChainWork));
+        std::printf("%s_ticks_over_10ms: %d count\n", names[m], x.OverGoal);
+        std::printf("%s_minor_page_faults_per_tick: %.2f count\n", names[m], double(x.Faults) / double(x.Work.size()));
+    }
+    // Goal: no tick over 10 ms of work during a bomb chain; below 1 meets it.
+    std::printf("growing_bomb_chain_tick_work_max_vs_goal: %.2f ratio\n", maxOf(modes[1].ChainWork) / kFrameGoalMs);
+    std::printf("growing_vs_eager_bomb_chain_logic_max: %.2f ratio\n",
+                maxOf(modes[1].ChainLogic) / maxOf(modes[0].ChainLogic));
     return 0;
 }

@@ -79,6 +79,7 @@ TForm1::TForm1() {
 
     OnKeyDown = [this](uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
     OnKeyUp = [this](uint16_t& Key, TShiftState Shift) { FormKeyUp(Key, Shift); };
+    OnKeyRelease = [this](uint16_t& Key) { FormKeyRelease(Key); };
     OnMouseDown = [this](TMouseButton B, TShiftState S, int X, int Y) { FormMouseDown(B, S, X, Y); };
     OnMouseUp = [this](TMouseButton B, TShiftState S, int X, int Y) { FormMouseUp(B, S, X, Y); };
     OnCloseQuery = [this](bool& CanClose) { FormCloseQuery(CanClose); };
@@ -115,8 +116,12 @@ void TForm1::FormCreate() {
     }
     DeviceReady = true;
     // 2. The polled keyboard is never read.
-    // 3. The GUI layout; the result is not looked at.
-    GuiBase->Root()->LoadFromFile("Data\\gfx.zqk");
+    // 3. The GUI layout: without all of its screens some would have no way out.
+    if (!GuiBase->Root()->LoadFromFile("Data\\gfx.zqk")) {
+        ShowMessageBox("The layout file \"Data\\gfx.zqk\" is missing or damaged.", Application().Title, miError);
+        Application().Terminate();
+        return;
+    }
     // 4.
     BindMenuButtons();
     // 5. The sound library.
@@ -202,7 +207,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::DeviceInitialize(bool& Success) {
-    Success = Images->LoadFromGfxDb(*Archive);
+    // An archive without records has nothing to show: the same as a missing one.
+    Success = Archive->EnsureOpen() && Archive->RecordCount() > 0;
+    if (Success) Success = Images->LoadFromGfxDb(*Archive);
     if (Success) Success = Fonts->LoadFromGfxDb(*Archive);
     if (Success) Success = Fonts->LoadFromGfxDb(*Archive2);
     Timer.Enabled = Success;
@@ -247,6 +254,10 @@ void TForm1::FormKeyUp(uint16_t& Key, TShiftState) {
     if (Key > 255) return;
     KeyDown[Key] = false;
     KeyHit[Key] = true;
+}
+
+void TForm1::FormKeyRelease(uint16_t& Key) {
+    if (Key <= 255) KeyDown[Key] = false;
 }
 
 void TForm1::FormMouseDown(TMouseButton Button, TShiftState, int, int) {

@@ -193,6 +193,8 @@ public:
     // Input and the close rules.
     void FormKeyDown(uint16_t& Key, TShiftState Shift);
     void FormKeyUp(uint16_t& Key, TShiftState Shift);
+    // A key let go by a focus loss: no longer held, and no key press.
+    void FormKeyRelease(uint16_t& Key);
     void FormMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void FormMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     void WMSysCommand(uint32_t Command);

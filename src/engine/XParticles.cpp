@@ -35,9 +35,21 @@ TXParticleSystem::~TXParticleSystem() {
 
 void TXParticleSystem::SetCapacity(int Value) {
     if (Value < 0) Value = 0;
-    if (Value == Capacity()) return;
-    Particles.resize(std::size_t(Value));
+    capacity_ = Value;
+    if (Particles.size() > std::size_t(Value)) {
+        Particles.resize(std::size_t(Value));
+        Particles.shrink_to_fit();
+    }
+    reserveLive(std::min(Value, InitialStorage));
     if (Alive > Value) Alive = Value;
+}
+
+void TXParticleSystem::reserveLive(int Count) {
+    const std::size_t n = std::size_t(std::min(Count, capacity_));
+    if (n <= Particles.size()) return;
+    // Doubling keeps the copies few while a system fills up.
+    Particles.reserve(std::min(std::size_t(capacity_), std::max(n, 2 * Particles.size())));
+    Particles.resize(n);
 }
 
 bool TXParticleSystem::SetDefinition(const TParticleDefinition& Source) {
@@ -96,6 +108,7 @@ void TXParticleSystem::MoveTo(TPoint2 Point, bool MoveParticles) {
 
 void TXParticleSystem::birth() {
     if (Alive >= Capacity() || SpawnPoints.empty()) return;
+    reserveLive(Alive + 1);
     const TParticleDefinition& d = Definition;
     TParticle& p = Particles[std::size_t(Alive)];
     ++Alive;
@@ -200,6 +213,7 @@ void TXParticleSystem::Update(float DeltaTime) {
         const int room = Capacity() - Alive;
         int births = 0;
         if (k > 0) births = k >= float(room) ? room : int(k);
+        reserveLive(Alive + births);
         for (int b = 0; b < births; ++b) birth();
     }
     // 4.

@@ -41,7 +41,9 @@ public:
     ~TXParticleSystem() override;
 
     TGfxImage* Image = nullptr;
-    std::vector<TParticle> Particles;  // the live ones are the first Alive
+    // The live ones are the first Alive. The storage grows with the births up
+    // to Capacity(), so a new system costs no large allocation.
+    std::vector<TParticle> Particles;
     TParticleDefinition Definition;
     std::vector<TPoint> SpawnPoints{TPoint{0, 0}};
     float EmitAge = -1;  // seconds since Fire; -1 while not emitting
@@ -49,7 +51,11 @@ public:
     float PrevX = 0, PrevY = 0;
     int Alive = 0;
 
-    int Capacity() const { return static_cast<int>(Particles.size()); }
+    // Room made at once; further storage as the particles are born.
+    static constexpr int InitialStorage = 16;
+
+    int Capacity() const { return capacity_; }
+    // The most particles alive at once; storage past it is released.
     void SetCapacity(int Value);
     bool SetDefinition(const TParticleDefinition& Source);
     // Loads the first 136 bytes of a record (zero-filled when shorter); false when empty.
@@ -68,6 +74,10 @@ public:
 
 private:
     void birth();
+    // Makes storage for Count live particles (at most the capacity).
+    void reserveLive(int Count);
+
+    int capacity_ = 0;
 };
 
 // A weak reference to a system held by the manager: Get() gives nullptr once

@@ -85,7 +85,7 @@ void TGuiScroll::Draw() {
         drawButton(UpRect(), UpPressed, -1);
         drawButton(DownRect(), DownPressed, 1);
         const TRect thumb = ThumbRect();
-        drawButton(thumb, false, 0);
+        drawButton(thumb, ThumbPressed, 0);
         GuiOutline(InsetRect(thumb, -1, -1), BorderColor, DrawFx);
         return;
     }

@@ -111,6 +111,18 @@ static bool mouseButtonOf(uint8_t b, TMouseButton& out) {
     }
 }
 
+// SDL lets go of the held keys when the window loses the focus: their key-ups come
+// in a row, followed by the focus loss (or after it).
+static bool focusLossFollows() {
+    SDL_Event next[64];
+    const int n = SDL_PeepEvents(next, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < n; ++i) {
+        if (next[i].type == SDL_KEYUP) continue;
+        return next[i].type == SDL_WINDOWEVENT && next[i].window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    }
+    return false;
+}
+
 void TApplication::DispatchEvent(const SDL_Event& E) {
     TFormBase* f = form_;
     if (!f) return;
@@ -124,6 +136,10 @@ void TApplication::DispatchEvent(const SDL_Event& E) {
         case SDL_WINDOWEVENT:
             if (E.window.event == SDL_WINDOWEVENT_CLOSE) {
                 guarded([&] { f->Close(); });
+            } else if (E.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                focused_ = false;
+            } else if (E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                focused_ = true;
             } else if (E.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 guarded([&] {
                     if (f->OnMinimizeCommand) f->OnMinimizeCommand();
@@ -144,6 +160,12 @@ void TApplication::DispatchEvent(const SDL_Event& E) {
             if (vk < 0) break;
             uint16_t key = static_cast<uint16_t>(vk);
             TShiftState s = shiftFromMod(E.key.keysym.mod);
+            if (!down && (!focused_ || focusLossFollows())) {
+                guarded([&] {
+                    if (f->OnKeyRelease) f->OnKeyRelease(key);
+                });
+                break;
+            }
             guarded([&] {
                 if (down) {
                     if (f->OnKeyDown) f->OnKeyDown(key, s);
@@ -197,9 +219,12 @@ void TApplication::DispatchEvent(const SDL_Event& E) {
             bool click = b == mbLeft && leftDown_ && E.button.x >= 0 && E.button.y >= 0 &&
                          E.button.x < f->ClientWidth && E.button.y < f->ClientHeight;
             if (b == mbLeft) leftDown_ = false;
+            // The click comes before the up; each is guarded on its own, so an error
+            // in the click never keeps the up (and the release of the mouse) away.
             guarded([&] {
-                // The click comes before the up.
                 if (click && f->OnClick) f->OnClick();
+            });
+            guarded([&] {
                 if (f->OnMouseUp) f->OnMouseUp(b, shiftFromButtons(SDL_GetMouseState(nullptr, nullptr)), E.button.x,
                                                E.button.y);
             });

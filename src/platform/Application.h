@@ -34,6 +34,8 @@ public:
     std::function<void(uint16_t& Key, TShiftState Shift)> OnKeyDown;
     std::function<void(uint16_t& Key, TShiftState Shift)> OnKeyUp;
     std::function<void(char& Key)> OnKeyPress;
+    // A held key let go because the window lost the focus: no key press.
+    std::function<void(uint16_t& Key)> OnKeyRelease;
     std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
     std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
     std::function<void(TShiftState Shift, int X, int Y)> OnMouseMove;
@@ -125,6 +127,7 @@ private:
     int mouseX_ = 0;
     int mouseY_ = 0;
     bool leftDown_ = false;
+    bool focused_ = true;
 };
 
 TApplication& Application();

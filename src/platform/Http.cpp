@@ -6,13 +6,15 @@ namespace {
 struct Sink {
     std::string* Body;
     std::size_t Max;
-    bool Overflow = false;
+    bool Cut = false;
 };
+// Keeps the first Max bytes of the body; the transfer stops once they are in.
 size_t writeBody(char* p, size_t size, size_t n, void* user) {
     Sink* s = static_cast<Sink*>(user);
     size_t len = size * n;
     if (s->Body->size() + len > s->Max) {
-        s->Overflow = true;
+        s->Body->append(p, s->Max - s->Body->size());
+        s->Cut = true;
         return 0;
     }
     s->Body->append(p, len);
@@ -55,7 +57,8 @@ bool THttpClient::Get(const std::string& Url, std::string& Body) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
-    if (rc != CURLE_OK || sink.Overflow || status < 200 || status >= 300) {
+    const bool read = rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && sink.Cut);
+    if (!read || status < 200 || status >= 300) {
         Body.clear();
         return false;
     }

@@ -7,7 +7,8 @@ class THttpClient {
 public:
     THttpClient();
     ~THttpClient();
-    // The body of a successful answer; false on no connection, an error status or a time-out.
+    // The body of a successful answer, at most its first MaxBody bytes (the rest is
+    // not read); false on no connection, an error status or a time-out.
     bool Get(const std::string& Url, std::string& Body);
     long ConnectTimeoutMs = 5000;
     long TotalTimeoutMs = 10000;

@@ -58,3 +58,42 @@ TEST(GameInput, KeysCloseBoxAndMinimiseThroughTheLoop) {
     h.Step();
     EXPECT_TRUE(h.Form().Closed());
 }
+
+// SDL lets go of the held keys when the window loses the focus (their key-ups come
+// before the focus loss, or after it): the keys are no longer held, and none of them
+// counts as pressed.
+TEST(GameInput, AFocusLossLetsGoOfHeldKeysWithoutAKeyPress) {
+    TempDir dir;
+    ASSERT_TRUE(WriteMinimalGameData(dir.Path()));
+    GameHarness h(dir.Path());
+    ASSERT_TRUE(h.Started());
+    h.Step();
+    TForm1& f = h.Form();
+    auto focus = [](SDL_WindowEventID Event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = Uint8(Event);
+        SDL_PushEvent(&e);
+    };
+    for (bool lossFirst : {false, true}) {
+        h.KeyDown(SDL_SCANCODE_SPACE);
+        h.KeyDown(SDL_SCANCODE_RIGHT);
+        h.Step();
+        ASSERT_TRUE(f.KeyDown[32] && f.KeyDown[39]);
+        if (lossFirst) focus(SDL_WINDOWEVENT_FOCUS_LOST);
+        h.KeyUp(SDL_SCANCODE_SPACE);
+        h.KeyUp(SDL_SCANCODE_RIGHT);
+        if (!lossFirst) focus(SDL_WINDOWEVENT_FOCUS_LOST);
+        h.Pump();
+        EXPECT_FALSE(f.KeyDown[32] || f.KeyDown[39]) << lossFirst;
+        EXPECT_FALSE(f.KeyHit[32] || f.KeyHit[39]) << lossFirst;
+        focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        h.Step();
+    }
+    // In the focus again, a key let go is a key press.
+    h.KeyDown(SDL_SCANCODE_P);
+    h.Step();
+    h.KeyUp(SDL_SCANCODE_P);
+    h.Pump();
+    EXPECT_TRUE(f.KeyHit[80]);
+}

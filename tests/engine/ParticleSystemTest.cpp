@@ -87,6 +87,29 @@ TEST(ParticleSystem, FullArrayStopsBirthsAndHugeEmissionIsSafe) {
     EXPECT_EQ(t->Alive, 10);
 }
 
+TEST(ParticleSystem, StorageGrowsWithTheBirthsUpToTheCap) {
+    TParticleDefinition d = still(100);
+    d.SpeedMin = d.SpeedMax = 10;
+    auto s = fired(d);
+    EXPECT_EQ(s->Capacity(), 5000);
+    EXPECT_LE(s->Particles.capacity(), std::size_t(TXParticleSystem::InitialStorage));
+    s->Update(1.0f);
+    ASSERT_EQ(s->Alive, 100);
+    EXPECT_LT(s->Particles.capacity(), 400u);
+    const TParticle first = s->Particles[0];
+    s->Definition.Emission = 10000;
+    s->Update(1.0f);  // the growth keeps the live ones in order
+    EXPECT_EQ(s->Particles[0].Life, first.Life);
+    EXPECT_EQ(s->Particles[0].VX, first.VX);
+    EXPECT_EQ(s->Alive, 5000);
+    EXPECT_EQ(s->Particles.capacity(), 5000u);
+    s->Update(1.0f);
+    EXPECT_EQ(s->Alive, 5000);
+    s->SetCapacity(10);
+    EXPECT_EQ(s->Alive, 10);
+    EXPECT_EQ(s->Particles[0].Life, first.Life);
+}
+
 TEST(ParticleSystem, PhaseChangeSwitchesStepsInTheCrossingUpdate) {
     TParticleDefinition d = still(1);
     d.LifeMin = d.LifeMax = 1;

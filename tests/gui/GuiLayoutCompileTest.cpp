@@ -42,6 +42,27 @@ TEST(LayoutCompile, ASourceReadsBackThroughTheGameReader) {
     EXPECT_EQ(dynamic_cast<TGuiListBox*>(root.FindControl("players"))->Items, (std::vector<std::string>{"a", "b"}));
 }
 
+// A text is a colour only in a colour property of the control's class.
+TEST(LayoutCompile, TextsThatLookLikeColoursStayTexts) {
+    const Json source = Json::parse(R"({"screens": [
+      {"class": "TGuiForm", "name": "scr", "properties": {"Caption": "#1 player"}, "children": [
+        {"class": "TGuiLabel", "name": "l", "properties": {"Text": "0x10 lives", "Tag": "#2"}},
+        {"class": "TGuiListBox", "name": "lb", "properties": {"BorderColor": "#6B3D1A", "Items": ["#1"]}}]}]})");
+    TGuiTaskbar root;
+    ASSERT_TRUE(LoadLayoutInto(&root, WriteLayout(CompileLayout(source, LayoutNames{}))));
+    EXPECT_EQ(dynamic_cast<TGuiForm*>(root.FindControl("scr"))->Caption, "#1 player");
+    auto* l = dynamic_cast<TGuiLabel*>(root.FindControl("l"));
+    EXPECT_EQ(l->Text, "0x10 lives");
+    EXPECT_EQ(l->Tag.AsText(), "#2");
+    auto* lb = dynamic_cast<TGuiListBox*>(root.FindControl("lb"));
+    EXPECT_EQ(lb->BorderColor, 0xFF1A3D6Bu);
+    EXPECT_EQ(lb->Items, std::vector<std::string>{"#1"});
+    // A colour property still takes nothing but a colour.
+    EXPECT_THROW(CompileLayout(Json::parse(R"({"screens": [{"class": "TGuiListBox", "properties": {"BorderColor": "#1 player"}}]})"),
+                               LayoutNames{}),
+                 std::runtime_error);
+}
+
 TEST(LayoutCompile, FaultsNameTheControlAndProperty) {
     const LayoutNames names{{"back"}, {}};
     const std::pair<const char*, const char*> cases[] = {

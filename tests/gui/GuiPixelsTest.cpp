@@ -47,6 +47,28 @@ TEST_F(Pixels, ButtonStatesPickTheirPatternAndMoveTheCaption) {
     EXPECT_EQ(s.Pixel(100, 100), kBlack);
 }
 
+// A pressed button or thumb of the scroll bar is drawn with the pressed fill.
+TEST_F(Pixels, PressedScrollPartsTakeThePressedFill) {
+    auto* sb = new TGuiScroll(s.Root());  // 16 x 100 at (100, 100): up, down 14 high, thumb at the middle
+    sb->SetBound(0, 100);
+    sb->SetBound(1, 100);
+    sb->ButtonFill.SetAllColors(kDrawRed);
+    sb->PressedFill.SetAllColors(kDrawGreen);
+    sb->TrackFill.SetAllColors(kDrawBlue);
+    sb->BorderColor = 0;
+    const TRect up = sb->UpRect(), down = sb->DownRect(), thumb = sb->ThumbRect();
+    auto fill = [&](const TRect& R) { return s.Pixel(R.Left + 2, R.Top + 11); };  // beside the arrows
+    for (int pressed = 0; pressed < 3; ++pressed) {
+        sb->UpPressed = pressed == 0;
+        sb->DownPressed = pressed == 1;
+        sb->ThumbPressed = pressed == 2;
+        s.Frame();
+        EXPECT_EQ(fill(up), sb->UpPressed ? kGreen : kRed) << pressed;
+        EXPECT_EQ(fill(down), sb->DownPressed ? kGreen : kRed) << pressed;
+        EXPECT_EQ(fill(thumb), sb->ThumbPressed ? kGreen : kRed) << pressed;
+    }
+}
+
 TEST_F(Pixels, GaugeBarStartsOnePixelInAndIsFiftyNineWide) {
     auto* g = new TGuiGauge(s.Root());
     g->SetBound(0, 100);

@@ -129,7 +129,7 @@ TEST_F(Online, FailedVersionCheck) {
         {"empty answer", {200, ""}, 65536},
         {"lower-case ok", {200, "ok"}, 65536},
         {"error status", {500, "OK|1|2|3|4|5"}, 65536},
-        {"answer over the cap", {200, "OK" + std::string(100, '|')}, 64},
+        {"wrong answer over the cap", {200, "NO" + std::string(100, '|')}, 64},
         {"stalled server", {200, "", "", true}, 65536},
     };
     for (const auto& c : cases) {
@@ -142,6 +142,23 @@ TEST_F(Online, FailedVersionCheck) {
         EXPECT_EQ(server.Requests().size(), 1u) << c.what;
         EXPECT_EQ(messages, std::vector<std::string>{kFailure}) << c.what;
     }
+}
+
+// Only the first characters of the answer matter: one over the cap is judged on what was read.
+TEST_F(Online, AnAnswerOverTheCapIsJudgedOnItsStart) {
+    ASSERT_EQ(form->IdHTTP1->MaxBody, 64u * 1024u);
+    LocalHttpServer server({{200, "OK|1|2|3|P5|" + std::string(100 * 1024, 'x')}, {200, "thanks"}});
+    OnlineSettings().ScoreServer = server.Base();
+    SubmitScoreOnline();
+    const std::vector<std::string>& r = server.Requests();
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(r.size(), 2u);
+    const std::string inf = target(r[1]).substr(target(r[1]).find("inf=") + 4);
+    EXPECT_NE(DecodeText(inf).find("|p=P5|add="), std::string::npos);
+    std::string body;
+    LocalHttpServer big({{200, std::string(70000, 'y')}});
+    EXPECT_TRUE(form->IdHTTP1->Get(big.Base() + "/", body));
+    EXPECT_EQ(body, std::string(64 * 1024, 'y'));
 }
 
 TEST_F(Online, RefusedConnection) {

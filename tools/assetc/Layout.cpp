@@ -4,12 +4,15 @@
 #include "Layout.h"
 
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 #include "Commands.h"
 #include "Files.h"
 #include "GfxDb.h"
 #include "GfxImages.h"
+#include "GuiRegistry.h"
+#include "GuiTaskbar.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -42,6 +45,22 @@ uint32_t colourOf(const Json& V, const LayoutNames& N) {
     }
     throw std::runtime_error("bad colour \"" + s + "\"");
 }
+
+// What the game's own classes take: a text is a colour only where the class's
+// property of that name is a colour.
+class PropertyTypes {
+public:
+    bool IsColour(const std::string& ClassName, const std::string& Property) {
+        TGuiControl*& c = prototypes_[ClassName];
+        if (!c) c = GuiRegistry().CreateControl(ClassName, &root_);
+        const int i = c ? c->IndexOfProperty(Property) : -1;
+        return i >= 0 && c->Properties()[std::size_t(i)].PropType == ptColor;
+    }
+
+private:
+    TGuiTaskbar root_;
+    std::map<std::string, TGuiControl*> prototypes_;
+};
 
 LayoutFill fillOf(const Json& V, const LayoutNames& N) {
     LayoutFill f;
@@ -85,7 +104,7 @@ LayoutFont fontOf(const Json& V, const LayoutNames& N) {
     return f;
 }
 
-void setProperty(LayoutControl& C, const std::string& Name, const Json& V, const LayoutNames& N) {
+void setProperty(LayoutControl& C, const std::string& Name, const Json& V, const LayoutNames& N, PropertyTypes& T) {
     if (V.is_boolean()) {
         C.SetBool(Name, V.get<bool>());
     } else if (V.is_number_integer()) {
@@ -93,12 +112,10 @@ void setProperty(LayoutControl& C, const std::string& Name, const Json& V, const
     } else if (V.is_number()) {
         C.Set(Name, V.dump(), lptInteger);
     } else if (V.is_string()) {
-        const std::string s = V.get<std::string>();
-        const bool colour = (s.rfind("0x", 0) == 0 || (s.size() > 1 && s[0] == '#'));
-        if (colour)
+        if (T.IsColour(C.ClassName, Name))
             C.SetColor(Name, colourOf(V, N));
         else
-            C.Set(Name, s);
+            C.Set(Name, V.get<std::string>());
     } else if (V.is_array()) {
         std::vector<std::string> lines;
         for (const Json& l : V) lines.push_back(l.get<std::string>());
@@ -114,7 +131,7 @@ void setProperty(LayoutControl& C, const std::string& Name, const Json& V, const
     }
 }
 
-LayoutControl controlOf(const Json& J, const LayoutNames& N) {
+LayoutControl controlOf(const Json& J, const LayoutNames& N, PropertyTypes& T) {
     LayoutControl c(J.at("class").get<std::string>());
     const std::string name = J.value("name", std::string());
     try {
@@ -127,13 +144,13 @@ LayoutControl controlOf(const Json& J, const LayoutNames& N) {
         if (J.contains("properties"))
             for (const auto& [key, value] : J["properties"].items()) {
                 try {
-                    setProperty(c, key, value, N);
+                    setProperty(c, key, value, N, T);
                 } catch (const std::exception& e) {
                     throw std::runtime_error(key + ": " + e.what());
                 }
             }
         if (J.contains("children"))
-            for (const Json& child : J["children"]) c.Add(controlOf(child, N));
+            for (const Json& child : J["children"]) c.Add(controlOf(child, N, T));
     } catch (const std::exception& e) {
         throw std::runtime_error((name.empty() ? c.ClassName : name) + ": " + e.what());
     }
@@ -144,7 +161,8 @@ LayoutControl controlOf(const Json& J, const LayoutNames& N) {
 
 std::vector<LayoutControl> CompileLayout(const Json& Source, const LayoutNames& Names) {
     std::vector<LayoutControl> out;
-    for (const Json& s : Source.at("screens")) out.push_back(controlOf(s, Names));
+    PropertyTypes types;
+    for (const Json& s : Source.at("screens")) out.push_back(controlOf(s, Names, types));
     return out;
 }
 

@@ -9,7 +9,8 @@
 // file order. VALUE is
 //   true / false                 a Boolean
 //   a number                     an integer or a real, as text
-//   "text"                       a text; "0xAABBGGRR" or "#RRGGBB" / "#AARRGGBB" for colours
+//   "text"                       a text; for a colour property of the class (and in fills
+//                                and fonts) "0xAABBGGRR", "#RRGGBB" or "#AARRGGBB"
 //   [ "line", ... ]              a string list (lines joined with CR LF)
 //   { "image": "name" }          the image's collection position
 //   { "fill": COLOURS, "visible": true }          a fill; COLOURS is one colour or four
