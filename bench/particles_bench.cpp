@@ -1,10 +1,12 @@
 // Particle update and drawing of a busy scene: 100 live systems of about 500
 // particles each, updated with the game's particle step and drawn through the
-// canvas on the software renderer, headless. The batched drawing is compared
-// with a naive baseline in the same run: one draw call per particle (a canvas
-// flush after every particle).
+// canvas, headless, whole frames (clear, draw, present). In the same run: the
+// software back end (pixman), SDL's software renderer with the geometry
+// batches, and SDL's software renderer with one draw call per particle (a
+// canvas flush after every particle).
 //
-// Usage: particles_bench [frames [renderer]]   (defaults 200 and "software")
+// Usage: particles_bench [frames [renderer]]   (defaults 200 and "software":
+// SDL's renderer of that name draws the geometry rows)
 
 #include <SDL.h>
 
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const char* renderer = argc > 2 ? argv[2] : "software";
-    setenv("SDL_RENDER_DRIVER", renderer, 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);  // the device: the software back end
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "no video: %s\n", SDL_GetError());
         return 1;
@@ -156,41 +158,63 @@ int main(int argc, char** argv) {
     long live = 0;
     for (int i = 0; i < manager.Count(); ++i) live += manager.Items(i)->Alive;
 
-    SDL_Renderer* r = device.Renderer();
-    std::vector<double> update, draw, naive;
+    std::vector<double> update, soft, batched, naive;
+    // The software back end: a whole frame, composed and presented.
+    device.OnRender = [&](TGfxDevice*) { manager.Draw(0, 0); };
     for (int f = 0; f < frames; ++f) {
         auto t0 = Clock::now();
         manager.Update(0.01f);
         update.push_back(msSince(t0));
-
-        SDL_RenderClear(r);
         t0 = Clock::now();
-        manager.Draw(0, 0);
-        canvas.Flush();
-        finish(r);
-        draw.push_back(msSince(t0));
+        device.Render(0xFF000000u, true);
+        device.Flip();
+        soft.push_back(msSince(t0));
     }
+    const std::string softName = device.Backend()->Name();
+    // SDL's renderer on a second window, in the device's place.
+    SDL_Window* second = SDL_CreateWindow("bench", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+    auto sdl = second ? CreateRendererBackend(second, 800, 600, false, renderer, true) : nullptr;
+    if (!sdl) return 1;
+    SDL_Renderer* r = sdl->Renderer();
+    const std::string sdlName = sdl->Name();
+    auto mine = device.SwapBackend(std::move(sdl));
+    for (int f = 0; f < frames; ++f) {
+        manager.Update(0.01f);
+        const auto t0 = Clock::now();
+        device.Render(0xFF000000u, true);
+        finish(r);
+        device.Flip();
+        batched.push_back(msSince(t0));
+    }
+    device.OnRender = [&](TGfxDevice*) { drawNaive(manager, canvas); };
     const int naiveFrames = std::max(5, frames / 10);
     for (int f = 0; f < naiveFrames; ++f) {
-        SDL_RenderClear(r);
+        manager.Update(0.01f);
         const auto t0 = Clock::now();
-        drawNaive(manager, canvas);
+        device.Render(0xFF000000u, true);
         finish(r);
+        device.Flip();
         naive.push_back(msSince(t0));
     }
+    device.OnRender = nullptr;
+    device.SwapBackend(std::move(mine));
+    SDL_DestroyWindow(second);
 
-    const Stats u = stats(update), d = stats(draw), n = stats(naive);
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(device.Renderer(), &info);
-    std::printf("renderer: %s\n", info.name ? info.name : "?");
+    const Stats u = stats(update), sw = stats(soft), d = stats(batched), n = stats(naive);
+    std::printf("software_back_end: %s\n", softName.c_str());
+    std::printf("renderer: %s\n", sdlName.c_str());
     std::printf("systems: %d count\n", manager.Count());
     std::printf("live_particles: %ld count\n", live);
     std::printf("update_median: %.3f ms\n", u.Median);
     std::printf("update_p99: %.3f ms\n", u.P99);
+    std::printf("draw_software_median: %.3f ms\n", sw.Median);
+    std::printf("draw_software_p99: %.3f ms\n", sw.P99);
     std::printf("draw_batched_median: %.3f ms\n", d.Median);
     std::printf("draw_batched_p99: %.3f ms\n", d.P99);
     std::printf("draw_naive_median: %.3f ms\n", n.Median);
     std::printf("draw_naive_p99: %.3f ms\n", n.P99);
     std::printf("batched_speedup: %.2f ratio\n", n.Median / d.Median);
+    std::printf("software_vs_batched: %.2f ratio\n", d.Median / sw.Median);
+    std::printf("software_vs_naive: %.2f ratio\n", n.Median / sw.Median);
     return 0;
 }

@@ -106,7 +106,8 @@ void TForm1::drawParticlesOnly(const char* Name) {
 void TForm1::drawPause() {
     TGfxFont* f = Fonts->Font("PauseText");
     if (!f) return;
-    f->TextOut("PAUSE", 400 - f->TextWidth("PAUSE") / 2, 280, 0xFF1721FC);
+    // the titles' colours: light yellow at the top, orange below (0xAABBGGRR)
+    f->TextOutEx("PAUSE", 400 - f->TextWidth("PAUSE") / 2, 280, 0xFF7AF2FFu, 0xFF18A0FFu, fxBlend);
 }
 
 float TForm1::FrameStep() {

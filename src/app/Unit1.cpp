@@ -116,8 +116,12 @@ void TForm1::FormCreate() {
     }
     DeviceReady = true;
     // 2. The polled keyboard is never read.
-    // 3. The GUI layout; the result is not looked at.
-    GuiBase->Root()->LoadFromFile("Data\\gfx.zqk");
+    // 3. The GUI layout: without all of its screens some would have no way out.
+    if (!GuiBase->Root()->LoadFromFile("Data\\gfx.zqk")) {
+        ShowMessageBox("The layout file \"Data\\gfx.zqk\" is missing or damaged.", Application().Title, miError);
+        Application().Terminate();
+        return;
+    }
     // 4.
     BindMenuButtons();
     // 5. The sound library.
@@ -203,7 +207,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::DeviceInitialize(bool& Success) {
-    Success = Images->LoadFromGfxDb(*Archive);
+    // An archive without records has nothing to show: the same as a missing one.
+    Success = Archive->EnsureOpen() && Archive->RecordCount() > 0;
+    if (Success) Success = Images->LoadFromGfxDb(*Archive);
     if (Success) Success = Fonts->LoadFromGfxDb(*Archive);
     if (Success) Success = Fonts->LoadFromGfxDb(*Archive2);
     Timer.Enabled = Success;

@@ -1,7 +1,9 @@
 #include "GfxDb.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,6 +21,15 @@ struct FileCloser {
     }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// The archive's offsets are 32-bit: no valid archive is larger.
+FilePtr openForReading(const std::string& Name) {
+    const int fd = OpenRegularFile(Name, std::size_t(INT32_MAX));
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return FilePtr(f);
+}
 
 bool readAt(std::FILE* f, int64_t Offset, void* Buffer, std::size_t Count) {
     if (Offset < 0 || fseeko(f, off_t(Offset), SEEK_SET) != 0) return false;
@@ -92,7 +103,7 @@ bool TGfxDb::createEmpty() {
 // is used; any violation fails the whole read and leaves the table empty.
 bool TGfxDb::readTable() {
     table_.clear();
-    FilePtr f(std::fopen(MapPath(fileName_).c_str(), "rb"));
+    FilePtr f = openForReading(fileName_);
     if (!f) return false;
     if (!readAt(f.get(), 0, header_.data(), header_.size())) return false;
     if (fseeko(f.get(), 0, SEEK_END) != 0) return false;
@@ -162,7 +173,7 @@ bool TGfxDb::ReadRecord(const std::string& Key, std::vector<uint8_t>& Data) {
     // zlib cannot expand by more than about 1032:1.
     if (unpacked <= 0 || unpacked > kGfxDbMaxUnpacked || unpacked > 1032 * stored + 64) return false;
 
-    FilePtr f(std::fopen(MapPath(fileName_).c_str(), "rb"));
+    FilePtr f = openForReading(fileName_);
     if (!f) return false;
     std::vector<uint8_t> raw(static_cast<std::size_t>(stored));
     if (!readAt(f.get(), int64_t(e->Offset) + kGfxDbRecordHeaderSize, raw.data(), raw.size())) return false;

@@ -49,13 +49,31 @@ struct TParticleDefinition {
 
     static constexpr std::size_t RecordSize = 136;
 
-    // The first 136 bytes of Data; a shorter record leaves the rest zero.
+    // What a record may ask for: four times the emission, life and size the
+    // game's own effects use, so that no record makes a frame costly (the
+    // cap of particles per system stays as it is).
+    static constexpr int32_t MaxEmission = 8000;
+    static constexpr float MaxLife = 6.4f;
+    static constexpr float MaxSize = 7.2f;
+
+    // The first 136 bytes of Data, kept within the bounds above; a shorter
+    // record leaves the rest zero.
     static TParticleDefinition FromBytes(const uint8_t* Data, std::size_t Size) {
         TParticleDefinition d;
         uint8_t raw[RecordSize] = {};
         if (Data && Size > 0) std::memcpy(raw, Data, Size < RecordSize ? Size : RecordSize);
         std::memcpy(&d, raw, RecordSize);
+        d.Bound();
         return d;
+    }
+    // A value that is no number asks for nothing.
+    void Bound() {
+        auto keep = [](float& V, float Lo, float Hi) { V = V != V ? 0.0f : V < Lo ? Lo : V > Hi ? Hi : V; };
+        Emission = Emission < 0 ? 0 : Emission > MaxEmission ? MaxEmission : Emission;
+        keep(LifeMin, 0, MaxLife);
+        keep(LifeMax, 0, MaxLife);
+        for (float* size : {&SizeStart, &SizeEnd, &SizeEnd2}) keep(*size, -MaxSize, MaxSize);
+        keep(SizeVar, 0, 1);
     }
     std::vector<uint8_t> ToBytes() const {
         std::vector<uint8_t> out(RecordSize);

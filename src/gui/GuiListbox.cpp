@@ -197,8 +197,11 @@ void TGuiListBox::DrawItem(int Index, const TRect& Row, bool IsSelected, bool Is
     const TGuiFont& f = !Enabled ? DisabledFont : IsSelected ? IndexedFont : Font;
     if (TGfxFont* rf = f.Setup()) {
         const std::string& s = Items[std::size_t(Index)];
-        const int32_t x = Row.Left + safe_round((Row.Right - Row.Left) / 2.0) - safe_round(rf->TextWidth(s) / 2);
-        const int32_t y = in.Top + DivTrunc(int64_t(in.Bottom) - in.Top - safe_round(rf->TextHeight(s)), 2) + TextAdjust;
+        const int32_t x = WrapAdd(Row.Left, int64_t(safe_round((int64_t(Row.Right) - Row.Left) / 2.0)) -
+                                                safe_round(rf->TextWidth(s) / 2));
+        const int32_t y =
+            WrapAdd(in.Top, int64_t(DivTrunc(int64_t(in.Bottom) - in.Top - safe_round(rf->TextHeight(s)), 2)) +
+                                TextAdjust);
         f.TextOut(s, x, y);
     }
 }

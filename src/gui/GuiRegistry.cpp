@@ -100,7 +100,11 @@ void TGuiRegistry::LoadGuiProperties(TGuiControl* Control, TMemoryStream& Stream
             }
             Stream.Seek(int64_t(size), soCurrent);
         } else {
-            Control->SetPropertyByName(name, TGuiVariant(readString(Stream)));
+            // No screen shows more of a caption, text or list than this; every
+            // character costs drawing in each frame.
+            std::string value = readString(Stream);
+            if (value.size() > kMaxLayoutValueLength) value.resize(kMaxLayoutValueLength);
+            Control->SetPropertyByName(name, TGuiVariant(std::move(value)));
         }
     }
 }
@@ -108,7 +112,8 @@ void TGuiRegistry::LoadGuiProperties(TGuiControl* Control, TMemoryStream& Stream
 bool TGuiRegistry::LoadFromFileStream(TGuiControl* Root, TMemoryStream& Stream) const {
     try {
         LoadFromStream(Root, Stream);
-        return true;
+        // Bytes after the last control mean a count that lost some of them.
+        return Stream.Remaining() == 0;
     } catch (const std::exception&) {
         return false;
     }

@@ -16,6 +16,8 @@
 
 // Deepest nesting of control lists a layout may have.
 constexpr int kMaxLayoutDepth = 64;
+// Longest property value a layout may give; a longer one is cut.
+constexpr std::size_t kMaxLayoutValueLength = 1024;
 
 class TGuiRegistry {
 public:
@@ -32,8 +34,8 @@ public:
 
     // Reads one control list under Parent; throws on any fault of the data.
     void LoadFromStream(TGuiControl* Parent, TMemoryStream& Stream, int Depth = 0) const;
-    // Reads the whole layout under Root: false on any fault; the controls read
-    // before the fault stay in the tree.
+    // Reads the whole layout under Root: false on any fault, bytes left after
+    // the last control included; the controls read before the fault stay in the tree.
     bool LoadFromFileStream(TGuiControl* Root, TMemoryStream& Stream) const;
     void LoadGuiProperties(TGuiControl* Control, TMemoryStream& Stream) const;
 

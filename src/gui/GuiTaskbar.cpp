@@ -4,6 +4,8 @@
 #include "GuiRegistry.h"
 #include "Shell.h"
 
+// The shipped layout is a few hundred kilobytes.
+constexpr std::size_t kMaxLayoutFileBytes = 16u << 20;
 // The back buffer is the 800 by 600 GUI space.
 constexpr double kDeviceScaleX = 1.0;
 constexpr double kDeviceScaleY = 1.0;
@@ -78,7 +80,7 @@ void TGuiTaskbar::DoKeyEvent(uint8_t Key, uint8_t EventType, uint8_t Shift) {
 
 bool TGuiTaskbar::LoadFromFile(const std::string& FileName) {
     std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(MapPath(FileName), bytes)) return false;
+    if (!ReadWholeFile(FileName, bytes, kMaxLayoutFileBytes)) return false;
     TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     return GuiRegistry().LoadFromFileStream(this, stream);
 }

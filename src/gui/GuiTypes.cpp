@@ -1,6 +1,8 @@
 #include "GuiTypes.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "Canvas.h"
@@ -198,9 +200,13 @@ void ReadGuiFont(TGuiFont& Font, const uint8_t* P) {
     Font.FontIndex = static_cast<int32_t>(u32At(P));
     Font.TopColor = u32At(P + 4);
     Font.BottomColor = u32At(P + 8);
-    Font.Scale = f64At(P + 12);
+    // A text is drawn on the 800 x 600 screen: a scale or spacing the screen
+    // cannot show (or that is no number) is kept within what it can.
+    const double scale = f64At(P + 12), interleave = f64At(P + 21);
+    Font.Scale = std::isfinite(scale) ? std::clamp(scale, -kMaxGuiFontScale, kMaxGuiFontScale) : 1.0;
     Font.Style = P[20];
-    Font.Interleave = f64At(P + 21);
+    Font.Interleave =
+        std::isfinite(interleave) ? std::clamp(interleave, -kMaxGuiFontInterleave, kMaxGuiFontInterleave) : 0.0;
 }
 
 // ---- described objects ----

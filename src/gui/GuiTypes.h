@@ -126,6 +126,9 @@ public:
 // Stored sizes of the fill and font payloads.
 constexpr std::size_t kGuiFillPayload = 17;
 constexpr std::size_t kGuiFontPayload = 29;
+// Largest font scale and character spacing (pixels) a stored font may give.
+constexpr double kMaxGuiFontScale = 16.0;
+constexpr double kMaxGuiFontInterleave = 800.0;
 // Reads a payload of exactly its stored size.
 void ReadGuiFill(TGuiFill& Fill, const uint8_t* Payload);
 void ReadGuiFont(TGuiFont& Font, const uint8_t* Payload);
@@ -184,7 +187,7 @@ bool PointInRectIncl(const TPoint& P, const TRect& R);
 TRect InsetRect(const TRect& R, int DX, int DY);
 inline bool RectIsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 inline TPoint4 QuadFromRect(const TRect& R) {
-    return QuadFromBounds(float(R.Left), float(R.Top), float(R.Right - R.Left), float(R.Bottom - R.Top));
+    return QuadFromBounds(float(R.Left), float(R.Top), float(double(R.Right) - R.Left), float(double(R.Bottom) - R.Top));
 }
 // 32-bit arithmetic that wraps like the stored values do.
 inline int32_t WrapAdd(int32_t A, int64_t B) { return static_cast<int32_t>(static_cast<uint32_t>(int64_t(A) + B)); }

@@ -95,6 +95,10 @@ std::string FileLine(TSideFile& F, bool& Ok) {
     return name;
 }
 
+constexpr int kShareScreenWidth = 800, kShareScreenHeight = 600;
+// Ten times the countdown of the shipped side file.
+constexpr int kMaxCountdownSeconds = 50;
+
 int SmallestTextureSide(int Width, int Height) {
     int side = 256;
     while (side < Width || side < Height) {
@@ -135,7 +139,7 @@ TShareButton::TShareButton(int AHoverX, int AHoverY, int AX, int AY, int AWidth,
 }
 
 void TShareButton::UpdateHover(int MouseX, int MouseY) {
-    Hover = X <= MouseX && MouseX <= X + Width && Y <= MouseY && MouseY <= Y + Height;
+    Hover = X <= MouseX && MouseX <= int64_t(X) + Width && Y <= MouseY && MouseY <= int64_t(Y) + Height;
 }
 
 void TShareButton::Draw() {
@@ -207,6 +211,8 @@ void TShareScreen::LoadConfig() {
         std::string hover = FileLine(f, Ok);
         std::string third = FileLine(f, Ok);
         if (!exit && Ok && !IsSafeShareTarget(third)) Ok = false;
+        // A button is a picture on the screen: no larger than the screen, and not of negative size.
+        if (w < 0 || w > kShareScreenWidth || h < 0 || h > kShareScreenHeight) Ok = false;
         if (!Ok) break;
         owned_.push_back(std::make_unique<TShareButton>(hx, hy, x, y, w, h, dx, dy, exit ? "exit" : third, normal,
                                                         hover, exit ? third : std::string()));
@@ -215,14 +221,21 @@ void TShareScreen::LoadConfig() {
     f.Numbers({&CountdownX, &CountdownY});
     int seconds = 0;
     f.Numbers({&seconds});
-    // A negative count would never unlock the exit.
-    if (Ok) Countdown = seconds <= 0 ? 0 : seconds > INT_MAX / 10 ? INT_MAX / 10 * 10 : seconds * 10;
+    // A negative count would never unlock the exit; a long one keeps the player from leaving.
+    if (Ok && seconds > kMaxCountdownSeconds) Ok = false;
+    if (Ok) Countdown = seconds <= 0 ? 0 : seconds * 10;
     int r = 0, g = 0, b = 0;
     f.Numbers({&r, &g, &b});
     if (Ok) CountdownColor = 0xFF000000u | uint32_t(b & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(r & 0xFF);
     const std::string size = f.Text();
     FixedTextSize = Ok && size == "TRUE";
-    if (FixedTextSize) f.Numbers({&TextSize});
+    if (FixedTextSize) {
+        // The countdown's digits fit the screen's height.
+        int textSize = 0;
+        f.Numbers({&textSize});
+        if (Ok && (textSize < 0 || textSize > kShareScreenHeight)) Ok = false;
+        if (Ok) TextSize = textSize;
+    }
 
     if (Ok) Background.LoadFromFile(BackgroundFile);
 

@@ -219,9 +219,12 @@ void TApplication::DispatchEvent(const SDL_Event& E) {
             bool click = b == mbLeft && leftDown_ && E.button.x >= 0 && E.button.y >= 0 &&
                          E.button.x < f->ClientWidth && E.button.y < f->ClientHeight;
             if (b == mbLeft) leftDown_ = false;
+            // The click comes before the up; each is guarded on its own, so an error
+            // in the click never keeps the up (and the release of the mouse) away.
             guarded([&] {
-                // The click comes before the up.
                 if (click && f->OnClick) f->OnClick();
+            });
+            guarded([&] {
                 if (f->OnMouseUp) f->OnMouseUp(b, shiftFromButtons(SDL_GetMouseState(nullptr, nullptr)), E.button.x,
                                                E.button.y);
             });

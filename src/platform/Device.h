@@ -87,6 +87,11 @@ public:
     SDL_Renderer* Renderer() const { return backend_ ? backend_->Renderer() : nullptr; }
     TDrawBackend* Backend() const { return backend_.get(); }
     bool SoftwareDrawing() const { return backend_ && !backend_->Renderer(); }
+    // Puts another back end in place and hands back the one that drew (for tests and tools).
+    std::unique_ptr<TDrawBackend> SwapBackend(std::unique_ptr<TDrawBackend> Backend) {
+        std::swap(backend_, Backend);
+        return Backend;
+    }
 
     // When set, every Flip keeps a copy of the presented frame (0xAARRGGBB).
     bool KeepFrames = false;

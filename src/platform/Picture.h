@@ -1,6 +1,7 @@
 // Picture files (PNG, JPEG, TGA, BMP) decoded to 32-bit pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,5 +13,15 @@ struct TBitmap32 {
     std::vector<uint32_t> Pixels;
 };
 
-// Loads a picture file; false when it cannot be read or decoded.
+// A picture file is shown on the 800 x 600 screen: no larger one is read.
+constexpr int kMaxPictureWidth = 800;
+constexpr int kMaxPictureHeight = 600;
+constexpr std::size_t kMaxPictureFileBytes = 16u << 20;
+
+// The size a PNG, JPEG, GIF or BMP header gives, read without decoding;
+// false for another or a damaged header.
+bool PictureHeaderSize(const std::vector<unsigned char>& Bytes, int& Width, int& Height);
+
+// Loads a picture file; false when it cannot be read or decoded, or when it
+// is larger than kMaxPictureWidth x kMaxPictureHeight.
 bool LoadPictureFile(const std::string& FileName, TBitmap32& Out);

@@ -93,7 +93,10 @@ std::unique_ptr<TDrawBackend> CreateRendererBackend(SDL_Window* Window, int Widt
             if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && SDL_strcasecmp(info.name, Driver.c_str()) == 0)
                 index = i;
         }
-        if (SDL_strcasecmp(Driver.c_str(), "software") == 0) flags = SDL_RENDERER_SOFTWARE;
+        if (SDL_strcasecmp(Driver.c_str(), "software") == 0) {
+            flags = SDL_RENDERER_SOFTWARE;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // its surface goes out without GL
+        }
     }
     SDL_Renderer* r = SDL_CreateRenderer(Window, index, flags);
     if (!r && index >= 0) r = SDL_CreateRenderer(Window, index, 0);

@@ -238,6 +238,15 @@ private:
     void drawShape(const TDrawBatch& B, const Shape& S, pixman_region32_t& Clip);
     void texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, const pixman_box32_t& Box, pixman_region32_t& Clip);
     void solidQuad(const TDrawBatch& B, const TCanvasVertex* V, const pixman_box32_t& Box);
+    struct Sprite {
+        const uint32_t* Texels;
+        int Stride, X0, Y0, X1, Y1;  // the texel rectangle that may show
+        double M00, M01, T0, M10, M11, T1;  // dest pixel centre to texel position
+        uint32_t Tint[3], Alpha;            // 0..255 each: tint times alpha, and alpha
+        int Blend;
+        bool Linear;
+    };
+    void sprite(const Sprite& S, int X, int Y, int W, int H, pixman_region32_t& Clip);
     void solidTriangles(int Blend, uint32_t Color, const TCanvasVertex* V, const int (*Tri)[3], int Count);
     void raster(const TDrawBatch& B, const TCanvasVertex& A, const TCanvasVertex& Bv, const TCanvasVertex& C,
                 pixman_region32_t& Clip);
@@ -290,6 +299,18 @@ void SoftwareBackend::drawShape(const TDrawBatch& B, const Shape& S, pixman_regi
         static const int tri[1][3] = {{0, 1, 2}};
         solidTriangles(B.Blend, v[0].Color, v, tri, 1);
     }
+}
+
+
+// The clip rectangles that may meet rows Y0..Y1 (banded, top to bottom).
+static std::pair<const pixman_box32_t*, const pixman_box32_t*> rowsOf(pixman_region32_t& Clip, int Y0, int Y1) {
+    int n = 0;
+    const pixman_box32_t* r = pixman_region32_rectangles(&Clip, &n);
+    const pixman_box32_t* first =
+        std::lower_bound(r, r + n, Y0, [](const pixman_box32_t& b, int y) { return b.y2 <= y; });
+    const pixman_box32_t* last = first;
+    while (last != r + n && last->y1 < Y1) ++last;
+    return {first, last};
 }
 
 static bool axisAligned(const TCanvasVertex* V) {
@@ -396,6 +417,25 @@ void SoftwareBackend::texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, 
 
     uint32_t* data = pixman_image_get_data(img);
     const int stride = pixman_image_get_stride(img);
+    // Upright quads cover only the pixels whose centres they hold.
+    pixman_box32_t area = Box;
+    if (axisAligned(V)) {
+        int x0, x1, y0, y1;
+        centreSpan(V[0].X, V[1].X, x0, x1);
+        centreSpan(V[0].Y, V[3].Y, y0, y1);
+        area = pixman_box32_t{std::max(Box.x1, x0), std::max(Box.y1, y0), std::min(Box.x2, x1), std::min(Box.y2, y1)};
+        if (area.x1 >= area.x2 || area.y1 >= area.y2) return;
+    }
+    const bool small = int64_t(area.x2 - area.x1) * (area.y2 - area.y1) <= 128 * 128;
+    if (small && !(opaque && !tex->Opaque(vx0, vy0, vw, vh))) {
+        // Small quads (particles, glyphs) are sampled here directly: pixman's set-up
+        // per call costs more than their few pixels.
+        auto mul = [](uint32_t x, uint32_t y) { return (x * y + 127) / 255; };
+        Sprite sp{data, stride / 4, vx0, vy0, vx1, vy1, m00, m01, t0 + vx0, m10, m11, t1 + vy0,
+                  {mul(r, a), mul(g, a), mul(b, a)}, a, B.Blend, B.Linear};
+        sprite(sp, area.x1, area.y1, area.x2 - area.x1, area.y2 - area.y1, Clip);
+        return;
+    }
     uint32_t* origin = data + std::size_t(vy0) * std::size_t(stride / 4) + std::size_t(vx0);
     // An opaque copy, or a blended one of a pattern without a translucent texel, is a plain copy.
     const bool opaqueTexels = tex->Opaque(vx0, vy0, vw, vh);
@@ -424,26 +464,12 @@ void SoftwareBackend::texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, 
             dy = y0;
         }
     }
-    int X = Box.x1, Y = Box.y1, W = Box.x2 - Box.x1, H = Box.y2 - Box.y1;
-    if (axisAligned(V)) {
-        // Only the pixels whose centres the quad covers.
-        int x0, x1, y0, y1;
-        centreSpan(V[0].X, V[1].X, x0, x1);
-        centreSpan(V[0].Y, V[3].Y, y0, y1);
-        X = std::max(X, x0);
-        Y = std::max(Y, y0);
-        W = std::min(Box.x2, x1) - X;
-        H = std::min(Box.y2, y1) - Y;
-        if (W <= 0 || H <= 0) {
-            pixman_image_unref(view);
-            return;
-        }
-    }
+    int X = area.x1, Y = area.y1, W = area.x2 - area.x1, H = area.y2 - area.y1;
     if (translate) {
         X = std::max(X, dx);
         Y = std::max(Y, dy);
-        W = std::min(Box.x2, dx + vw) - X;
-        H = std::min(Box.y2, dy + vh) - Y;
+        W = std::min(area.x2, dx + vw) - X;
+        H = std::min(area.y2, dy + vh) - Y;
         if (W <= 0 || H <= 0) {
             pixman_image_unref(view);
             return;
@@ -490,6 +516,87 @@ void SoftwareBackend::texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, 
     pixman_image_unref(view);
 }
 
+// Affine sampling of one small quad with a uniform colour: nearest texel, or
+// the four around the sample point with Linear (texels outside the pattern
+// count as transparent), modulated and blended into the frame.
+void SoftwareBackend::sprite(const Sprite& S, int X, int Y, int W, int H, pixman_region32_t& Clip) {
+    const auto [rectsFrom, rectsTo] = rowsOf(Clip, Y, Y + H);
+    auto texel = [&S](int x, int y) -> uint32_t {
+        if (x < S.X0 || y < S.Y0 || x >= S.X1 || y >= S.Y1) return 0;
+        return S.Texels[std::size_t(y) * std::size_t(S.Stride) + std::size_t(x)];
+    };
+    const uint32_t tr = S.Tint[0] + (S.Tint[0] >> 7), tg = S.Tint[1] + (S.Tint[1] >> 7), tb = S.Tint[2] + (S.Tint[2] >> 7);
+    const uint32_t ta = S.Alpha + (S.Alpha >> 7);
+    for (const pixman_box32_t* rc = rectsFrom; rc != rectsTo; ++rc) {
+        const int xa = std::max(X, rc->x1), xb = std::min(X + W, rc->x2);
+        const int ya = std::max(Y, rc->y1), yb = std::min(Y + H, rc->y2);
+        if (xa >= xb) continue;
+        for (int y = ya; y < yb; ++y) {
+            const double u0 = S.M00 * (xa + 0.5) + S.M01 * (y + 0.5) + S.T0;
+            const double v0 = S.M10 * (xa + 0.5) + S.M11 * (y + 0.5) + S.T1;
+            // The run of this row whose samples can fall inside the pattern (a texel wider with Linear).
+            const double pad = S.Linear ? 1.0 : 0.0;
+            double lo = 0, hi = double(xb - xa);
+            auto limit = [&](double Start, double Step, double Min, double Max) {
+                if (std::fabs(Step) < 1e-12) {
+                    if (Start < Min || Start >= Max) hi = -1;
+                    return;
+                }
+                double t0 = (Min - Start) / Step, t1 = (Max - Start) / Step;
+                if (t0 > t1) std::swap(t0, t1);
+                lo = std::max(lo, std::floor(t0));
+                hi = std::min(hi, std::ceil(t1) + 1);
+            };
+            limit(u0, S.M00, S.X0 - pad, S.X1 + pad);
+            limit(v0, S.M10, S.Y0 - pad, S.Y1 + pad);
+            if (hi <= lo) continue;
+            const int from = xa + int(lo), to = std::min(xb, xa + int(hi));
+            uint32_t* d = bits_.data() + std::size_t(y) * std::size_t(w_);
+            // 16.16 fixed point, offset so that every position in reach is positive.
+            constexpr int64_t kBias = int64_t(1) << 30;
+            int64_t fu = int64_t((u0 + S.M00 * (from - xa)) * 65536.0) + kBias, fv = int64_t((v0 + S.M10 * (from - xa)) * 65536.0) + kBias;
+            const int64_t du = int64_t(S.M00 * 65536.0), dv = int64_t(S.M10 * 65536.0);
+            for (int x = from; x < to; ++x, fu += du, fv += dv) {
+                uint32_t p;
+                if (!S.Linear) {
+                    p = texel(int((fu - kBias) >> 16), int((fv - kBias) >> 16));
+                } else {
+                    const int64_t gu = fu - 32768 - kBias, gv = fv - 32768 - kBias;
+                    const int iu = int(gu >> 16), iv = int(gv >> 16);
+                    const uint32_t wx = uint32_t(gu >> 8) & 0xFF, wy = uint32_t(gv >> 8) & 0xFF;
+                    const uint32_t q[4] = {texel(iu, iv), texel(iu + 1, iv), texel(iu, iv + 1), texel(iu + 1, iv + 1)};
+                    if ((q[0] | q[1] | q[2] | q[3]) == 0) continue;
+                    p = 0;
+                    for (int c = 0; c < 32; c += 8) {
+                        const uint32_t top = (q[0] >> c & 0xFF) * (256 - wx) + (q[1] >> c & 0xFF) * wx;
+                        const uint32_t bot = (q[2] >> c & 0xFF) * (256 - wx) + (q[3] >> c & 0xFF) * wx;
+                        p |= ((top * (256 - wy) + bot * wy + 32768) >> 16) << c;
+                    }
+                }
+                if (p == 0) continue;
+                const uint32_t sr = ((p >> 16 & 0xFF) * tr) >> 8, sg = ((p >> 8 & 0xFF) * tg) >> 8, sb = ((p & 0xFF) * tb) >> 8;
+                uint32_t& o = d[x];
+                if (S.Blend == 0) {
+                    o = 0xFF000000u | sr << 16 | sg << 8 | sb;
+                    continue;
+                }
+                uint32_t dr = o >> 16 & 0xFF, dg = o >> 8 & 0xFF, db = o & 0xFF;
+                if (S.Blend == 2) {
+                    dr = std::min(255u, dr + sr);
+                    dg = std::min(255u, dg + sg);
+                    db = std::min(255u, db + sb);
+                } else {
+                    const uint32_t sa = ((p >> 24) * ta) >> 8, inv = 255 - sa;
+                    dr = std::min(255u, sr + (dr * inv + 127) / 255);
+                    dg = std::min(255u, sg + (dg * inv + 127) / 255);
+                    db = std::min(255u, sb + (db * inv + 127) / 255);
+                }
+                o = 0xFF000000u | dr << 16 | dg << 8 | db;
+            }
+        }
+    }
+}
+
 // One triangle with interpolated colours (and texture coordinates), sampled
 // at pixel centres; the slow path for gradients.
 void SoftwareBackend::raster(const TDrawBatch& B, const TCanvasVertex& P0, const TCanvasVertex& P1,
@@ -512,10 +619,9 @@ void SoftwareBackend::raster(const TDrawBatch& B, const TCanvasVertex& P0, const
     centreSpan(minx, maxx + 1e-3f, x0, x1);
     centreSpan(miny, maxy + 1e-3f, y0, y1);
     auto chan = [](uint32_t c, int s) { return double((c >> s) & 0xFF); };
-    int n = 0;
-    const pixman_box32_t* rects = pixman_region32_rectangles(&Clip, &n);
-    for (int k = 0; k < n; ++k) {
-        const pixman_box32_t& rc = rects[k];
+    const auto [rectsFrom, rectsTo] = rowsOf(Clip, y0, y1);
+    for (const pixman_box32_t* r = rectsFrom; r != rectsTo; ++r) {
+        const pixman_box32_t& rc = *r;
         const int ya = std::max(y0, rc.y1), yb = std::min(y1, rc.y2);
         const int xa = std::max(x0, rc.x1), xb = std::min(x1, rc.x2);
         for (int y = ya; y < yb; ++y) {

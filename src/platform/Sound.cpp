@@ -4,7 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
+
+#include "Shell.h"
 
 namespace {
 
@@ -17,7 +21,29 @@ struct TSongEntry {
     Mix_Music* Music = nullptr;
     bool Looping = false;
     int Volume = 250;
+    // The mixer reads the song from these bytes while it plays.
+    std::unique_ptr<std::vector<unsigned char>> Bytes;
 };
+
+// Files are read through the game's own checks (a regular file of bounded
+// size) and handed to the mixer from memory. Effect sounds are short wave
+// files: anything else would be decoded whole, and a looping song would
+// decode for ever.
+constexpr std::size_t kMaxEffectFileBytes = 1u << 20;
+constexpr double kMaxEffectSeconds = 60.0;
+constexpr std::size_t kMaxSongFileBytes = 8u << 20;
+
+bool IsWaveFile(const std::vector<unsigned char>& B) {
+    return B.size() >= 12 && std::memcmp(B.data(), "RIFF", 4) == 0 && std::memcmp(B.data() + 8, "WAVE", 4) == 0;
+}
+
+// Bytes a second of the opened mixer output.
+double OutputBytesPerSecond() {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) return 0;
+    return double(rate) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+}
 
 bool g_active = false;
 bool g_audioSubsystem = false;
@@ -88,8 +114,14 @@ bool SoundActive() { return g_active; }
 
 int SoundStreamOpen(const std::string& FileName) {
     if (!g_active) return 0;
-    Mix_Chunk* Chunk = Mix_LoadWAV(FileName.c_str());
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(FileName, bytes, kMaxEffectFileBytes) || !IsWaveFile(bytes)) return 0;
+    Mix_Chunk* Chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
     if (!Chunk) return 0;
+    if (double(Chunk->alen) > kMaxEffectSeconds * OutputBytesPerSecond()) {
+        Mix_FreeChunk(Chunk);
+        return 0;
+    }
     g_streams.push_back(TStreamEntry{Chunk, -1});
     return static_cast<int>(g_streams.size());
 }
@@ -120,9 +152,11 @@ bool SoundChannelPlaying(int Channel) { return ValidChannel(Channel) && Mix_Play
 
 int SongLoad(const std::string& FileName) {
     if (!g_active) return 0;
-    Mix_Music* Music = Mix_LoadMUS(FileName.c_str());
+    auto bytes = std::make_unique<std::vector<unsigned char>>();
+    if (!ReadWholeFile(FileName, *bytes, kMaxSongFileBytes) || bytes->empty()) return 0;
+    Mix_Music* Music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
     if (!Music) return 0;
-    g_songs.push_back(TSongEntry{Music, false, 250});
+    g_songs.push_back(TSongEntry{Music, false, 250, std::move(bytes)});
     return static_cast<int>(g_songs.size());
 }
 
@@ -135,6 +169,7 @@ void SongFree(int Song) {
     }
     Mix_FreeMusic(E->Music);
     E->Music = nullptr;
+    E->Bytes.reset();
 }
 
 void SongPlay(int Song) {

@@ -6,20 +6,23 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 #include "Shell.h"
 
-bool ReadTextLines(const std::string& Path, std::vector<std::string>& Lines) {
+bool ReadTextLines(const std::string& Path, std::vector<std::string>& Lines, std::size_t MaxBytes) {
     Lines.clear();
-    std::ifstream f(MapPath(Path), std::ios::binary);
-    if (!f) return false;
-    std::string line;
-    while (std::getline(f, line)) {
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(Path, bytes, MaxBytes)) return false;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = at;
+        while (end < bytes.size() && bytes[end] != '\n') ++end;
+        std::string line(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(end));
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        Lines.push_back(line);
+        Lines.push_back(std::move(line));
+        at = end + 1;
     }
-    return !f.bad();
+    return true;
 }
 
 namespace {

@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "Shell.h"
+
 // The lines of a text file; a line ends at LF, and a CR before the LF is
 // dropped. A last line without an end counts; an empty file has no lines.
-// False when the file cannot be opened or read.
-bool ReadTextLines(const std::string& Path, std::vector<std::string>& Lines);
+// False when the file cannot be opened or read, is not a regular file or is
+// larger than MaxBytes.
+bool ReadTextLines(const std::string& Path, std::vector<std::string>& Lines,
+                   std::size_t MaxBytes = kMaxReadFileBytes);
 
 // Writes Lines, each ended with CR LF, to the temporary file ReplaceTempPath
 // in the same folder, flushes it to disk and renames it over Path. The new

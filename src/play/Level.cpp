@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kRecordSize = 128;
 constexpr int kGridMax = 40;
+// Three full 41 x 41 grids after the header are 630 KB; no level file is larger than this.
+constexpr std::size_t kMaxLevelFileBytes = 4u << 20;
 
 const TStageRow kStages[26] = {
     {},
@@ -52,7 +54,7 @@ std::string LevelFileName() {
 bool LoadLevelFile(const std::string& FileName) {
     TForm1& f = *Form1;
     std::vector<unsigned char> bytes;
-    const bool read = !FileName.empty() && ReadWholeFile(FileName, bytes);
+    const bool read = !FileName.empty() && ReadWholeFile(FileName, bytes, kMaxLevelFileBytes);
     const std::size_t records = bytes.size() / kRecordSize;
     if (!read || records < 3) {
         f.GridLastX = f.GridLastY = -1;
@@ -72,8 +74,10 @@ bool LoadLevelFile(const std::string& FileName) {
             for (int y = 0; y <= lastY; ++y) (*g)[x][y] = 0;
 
     // Cell k of the file: grid k / (W * H), row by row within it.
+    // W * H stays below 2^62; three grids of it may not fit 64 bits, but then the file ends first.
     const int64_t w = int64_t(f.GridLastX) + 1, h = int64_t(f.GridLastY) + 1;
-    const int64_t cells = std::min<int64_t>(int64_t(records) - 3, 3 * w * h);
+    const int64_t inFile = int64_t(records) - 3;
+    const int64_t cells = w * h > inFile / 3 ? inFile : 3 * w * h;
     for (int64_t k = 0; k < cells; ++k) {
         const int64_t x = k % w, y = (k / w) % h, grid = k / (w * h);
         if (x > kGridMax || y > kGridMax) continue;

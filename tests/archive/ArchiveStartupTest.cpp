@@ -4,6 +4,7 @@
 
 #include "ArchiveFixtures.h"
 #include "FontRecord.h"
+#include "GameData.h"
 #include "Harness.h"
 #include "Shell.h"
 #include "XParticles.h"
@@ -31,6 +32,7 @@ void writeData(const TempDir& dir, bool damage) {
     if (damage) bytes[RecordOffsetOf(bytes, 2) + 18] ^= 0xFF;  // a wrong digest on one picture
     ASSERT_TRUE(SaveBytes(dir.File("Data/data.zqk"), bytes));
     ASSERT_TRUE(second.Save(dir.File("Data/data1.zqk")));
+    ASSERT_TRUE(WriteEmptyLayout(dir.Path()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "Harness.h"
 #include "ImageManifest.h"
+#include "StageText.h"
 #include "SvgRaster.h"
 #include "Template.h"
 
@@ -117,4 +118,27 @@ TEST(Template, MatteGoesUnderTransparentPixelsOnly) {
     std::vector<CompiledImage> c = CompileImages(m, {}, 1);
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(c[0].Patterns[0], (std::vector<uint32_t>{0xFFFF0000, 0x000000FF}));
+}
+
+// A manifest's stages become the blocks of their level files, placed where the
+// game draws them; a bad stage file is an error that names its line.
+TEST(Template, StagesBecomeBlockMarkup) {
+    TempDir dir;
+    Write(dir.File("m.json"), R"({"folder": ".", "stages": {"lv": "s.txt"},
+        "images": [{"name": "x", "svg": "a.svg", "size": [4, 2]}]})");
+    Write(dir.File("a.svg"), "[{{lv}}]");
+    Write(dir.File("s.txt"), "# a stage\norigin 10 40\ngrid\n.r\n$R\n");
+    ImageManifest m = LoadImageManifest(dir.File("m.json"));
+    AddStageVars(dir.File("m.json"), m);
+    EXPECT_EQ(ExpandPattern(m, m.Images[0], 0),
+              "[<use xlink:href=\"#blk10\" x=\"219\" y=\"40\"/>"
+              "<use xlink:href=\"#blk4\" x=\"182\" y=\"60\"/>"
+              "<use xlink:href=\"#blk10\" x=\"219\" y=\"60\"/><use xlink:href=\"#bomb\" x=\"222\" y=\"61\"/>]");
+    Write(dir.File("s.txt"), "origin 0 0\ngrid\n.x\n");
+    try {
+        AddStageVars(dir.File("m.json"), m);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("s.txt:3: unknown cell 'x'"), std::string::npos) << e.what();
+    }
 }

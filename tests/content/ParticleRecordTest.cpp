@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "ParticleRecord.h"
 
@@ -75,4 +76,41 @@ TEST(ParticleRecord, ShortRecordReadsZeroFilled) {
     EXPECT_EQ(d.Emission, 50);
     EXPECT_EQ(d.PhaseFraction, 0.0f);
     EXPECT_EQ(TParticleDefinition::FromBytes(b.data(), b.size()).PhaseFraction, 0.5f);
+}
+
+// A record cannot ask for more than a few times what the game's own effects
+// use: counts at their maximum, or no numbers at all, are kept within bounds;
+// the game's own values pass unchanged.
+TEST(ParticleRecord, ReadValuesAreKeptWithinBounds) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        int32_t Emission;
+        float Life, Size, Var;
+        int32_t WantEmission;
+        float WantLife, WantSize, WantVar;
+    } cases[] = {
+        {50, 1.6f, 1.8f, 0.3f, 50, 1.6f, 1.8f, 0.3f},
+        {INT32_MAX, 3.4e38f, 3.4e38f, 3.4e38f, 8000, 6.4f, 7.2f, 1.0f},
+        {INT32_MIN, -inf, -inf, -1.0f, 0, 0.0f, -7.2f, 0.0f},
+        {0, nan, nan, nan, 0, 0.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        ParticleRecordSource r;
+        r.Emission = c.Emission;
+        r.LifeMin = r.LifeMax = c.Life;
+        r.SizeStart = r.SizeEnd = r.SizeEnd2 = c.Size;
+        r.SizeVar = c.Var;
+        r.SpeedMax = 3.4e38f;  // not a cost: kept as stored
+        const std::vector<uint8_t> b = WriteParticleRecord(r);
+        const TParticleDefinition d = TParticleDefinition::FromBytes(b.data(), b.size());
+        SCOPED_TRACE(c.Emission);
+        EXPECT_EQ(d.Emission, c.WantEmission);
+        EXPECT_EQ(d.LifeMin, c.WantLife);
+        EXPECT_EQ(d.LifeMax, c.WantLife);
+        EXPECT_EQ(d.SizeStart, c.WantSize);
+        EXPECT_EQ(d.SizeEnd, c.WantSize);
+        EXPECT_EQ(d.SizeEnd2, c.WantSize);
+        EXPECT_EQ(d.SizeVar, c.WantVar);
+        EXPECT_EQ(d.SpeedMax, 3.4e38f);
+    }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ArchiveWriter.h"
+#include "GameData.h"
 #include "FontRecord.h"
 #include "GameClasses.h"
 #include "Harness.h"
@@ -123,7 +124,7 @@ bool writeTitleData(const std::string& RunDir) {
     a.Add("ParamFont", kArchiveFont, WriteFontRecord(titleFont()));
     a.Add("StLevelTail.pss", kArchiveParticle, WriteParticleRecord(trail()));
     a.Add("2PartExp.pss", kArchiveParticle, WriteParticleRecord(burst()));
-    return a.Save(RunDir + "/Data/data.zqk") && ArchiveWriter().Save(RunDir + "/Data/data1.zqk");
+    return SaveRunData(RunDir, a);
 }
 
 int litPixels(const GameHarness& H, int X0, int Y0, int X1, int Y1) {

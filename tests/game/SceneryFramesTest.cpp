@@ -11,41 +11,6 @@
 
 namespace {
 
-struct TLeafPlace {
-    int Kind;
-    double X, Y, Angle, Amplitude;  // degrees
-};
-// The six leaves of a stage.
-const TLeafPlace kLeaves[] = {{0, 240, 620, 60, 6},  {1, 710, 580, 0, 4.5},  {2, 450, 620, -30, 9},
-                              {3, 190, 174, 90, 4.5}, {4, 185, 52, 130, 4.5}, {5, 150, 450, 0, 2.25}};
-const TPoint2 kWaterfalls[] = {{310, 140}, {290, 140}, {330, 140}, {270, 140}, {350, 150}};
-
-// The scenery of a cage stage laid out where the level set-up puts it, on an
-// otherwise empty engine.
-void layScenery(TForm1& F) {
-    TSpriteEngine* e = F.SpriteEngine.get();
-    for (int i = 0; i < e->Count(); ++i)
-        if (e->Items(i) != F.CursorSprite) e->Items(i)->Dead();
-    e->Dead();
-    if (F.CursorSprite) F.CursorSprite->Visible = false;
-    for (double x : {-600.0, 200.0, 1000.0}) new TSky(e, x, 0);
-    new TBack(e);
-    for (int i = 0; i < 6; ++i) {
-        const TLeafPlace& l = kLeaves[i];
-        F.Leaves[i] = new TLeaf(e, l.Kind, l.X, l.Y, l.Angle, l.Amplitude * DegToRad);
-    }
-    new TPanel(e, 0, 0);
-    F.Cage = new TCage(e, 0, 400, 50);
-    F.KeyImageState = 11;
-    F.KeyImage = new TKeyImage(e, 11, 83, 84);
-    F.LevelEffectCount = 5;
-    for (int i = 0; i < 5; ++i) {
-        F.LevelEffects[i] = ParticleManager->Spawn(kWaterfallEffect, kWaterfalls[i]);
-        if (TXParticleSystem* s = F.LevelEffects[i].Get()) s->Name = "waterfall";
-    }
-    GameState = gsPlay;
-}
-
 struct TRgb {
     int R, G, B;
 };
@@ -68,7 +33,7 @@ TEST(SceneryFrames, StageSceneryDrawsWhereItBelongs) {
     ASSERT_TRUE(h.Started());
     TForm1& f = h.Form();
     h.Step();
-    layScenery(f);
+    LayCageStage(f, 0);
     for (int i = 0; i < 60; ++i) h.Step();
     ASSERT_TRUE(h.SaveFrame(framesDir() + "/stage.png"));
 
@@ -98,7 +63,7 @@ TEST(SceneryFrames, GamePicturesOfTheStageAndAScene) {
     ASSERT_TRUE(h.Started());
     TForm1& f = h.Form();
     h.Step();
-    layScenery(f);
+    LayCageStage(f, 0);
     for (int i = 0; i < 60; ++i) h.Step();
     ASSERT_TRUE(h.SaveFrame(framesDir() + "/game-stage.png"));
 

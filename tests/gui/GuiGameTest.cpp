@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "ArchiveWriter.h"
 #include "GuiFixtures.h"
+#include "GameClasses.h"
 #include "Harness.h"
+#include "Unit1.h"
 
 namespace {
 
@@ -74,6 +77,43 @@ TEST(GuiInTheGame, AScriptedClickOnALoadedButtonRunsItsHandler) {
     h.MouseUp(400, 400);
     h.Step();
     EXPECT_EQ(clicks, 1);
+}
+
+// An error in a click handler reaches the error box, and the mouse-up still
+// arrives: the GUI lets the mouse go, controls answer again and the close
+// rules still work.
+TEST(GuiInTheGame, AnErrorInAClickDoesNotKeepTheMouseCaptured) {
+    TempDir dir;
+    writeRunDir(dir.Path());
+    GameHarness h(dir.Path());
+    ASSERT_TRUE(h.Started());
+    TGuiBase& gui = *h.Form().GuiBase;
+    TGuiControl* b = gui.FindControl("b_test");
+    ASSERT_NE(b, nullptr);
+    int clicks = 0;
+    b->OnClick = [&](TGuiControl*) {
+        if (++clicks == 1) throw std::runtime_error("no such file");
+    };
+    h.Step(2);
+    h.MouseMove(160, 135);
+    h.MouseDown(160, 135);
+    h.MouseUp(160, 135);
+    h.Step();
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(h.Messages().size(), 1u);
+    EXPECT_EQ(h.Messages()[0], "no such file");
+    EXPECT_EQ(gui.Root()->CaptureCount, 0);
+    EXPECT_EQ(gui.Root()->Captured, nullptr);
+    EXPECT_FALSE(dynamic_cast<TGuiButton*>(b)->Pressed);
+    EXPECT_EQ(h.Form().CursorSprite->ImageName, "cursor");
+    h.MouseDown(160, 135);
+    h.MouseUp(160, 135);
+    h.Step();
+    EXPECT_EQ(clicks, 2);
+    GameState = gsMainMenu;
+    h.CloseWindow();
+    h.Step();
+    EXPECT_EQ(GameState, gsExitGame);
 }
 
 }  // namespace

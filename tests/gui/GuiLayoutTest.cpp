@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,38 @@ TEST(GuiLayout, FaultsFailTheLoadAndKeepWhatWasRead) {
         EXPECT_FALSE(LoadLayoutInto(&root, file));
         EXPECT_EQ(root.GetControl(0)->Name, "kept");
         EXPECT_LE(root.ControlCount(), 2);
+    }
+}
+
+// What a stored font or text asks for is kept to what the screen can show:
+// no NaN or endless width reaches the drawing arithmetic, no text costs more
+// than a screen's worth of characters.
+TEST(GuiLayout, FontsAndTextsAreKeptToWhatTheScreenShows) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double Scale, Interleave, WantScale, WantInterleave;
+    } fonts[] = {
+        {2.0, 0.5, 2.0, 0.5},   {nan, nan, 1.0, 0.0},    {-inf, -inf, 1.0, 0.0},
+        {-1e308, 1e308, -16.0, 800.0}, {1e6, -1e6, 16.0, -800.0},
+    };
+    for (const auto& f : fonts) {
+        LayoutControl list("TGuiListBox");
+        list.SetBounds(0, 0, 200, 100).SetStrings("Items", {"one", "two"}).SetInt("ItemIndex", 1);
+        list.SetFont("Font", LayoutFont{0, 1, 1, f.Scale, 0, f.Interleave});
+        LayoutControl screen("TGuiForm");
+        screen.Set("Name", "scr").Set("Caption", std::string(100000, 'W')).SetInt("CaptSize", 2147483647);
+        screen.Add(std::move(list)).Set("Name", "list");
+        GuiTargets t;
+        TGuiTaskbar root;
+        root.SetBound(2, 800);
+        root.SetBound(3, 600);
+        ASSERT_TRUE(LoadLayoutInto(&root, WriteLayout({screen})));
+        auto* l = dynamic_cast<TGuiListBox*>(root.FindControl("list"));
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Font.Scale, f.WantScale) << f.Scale;
+        EXPECT_EQ(l->Font.Interleave, f.WantInterleave) << f.Interleave;
+        EXPECT_EQ(dynamic_cast<TGuiForm*>(root.FindControl("scr"))->Caption.size(), kMaxLayoutValueLength);
+        root.DrawTree();
     }
 }
 

@@ -64,6 +64,9 @@ TEST(ShareScreen, SideFileFaultsStopTheReading) {
              "10 20 0 0\n12 22 100 40\nwdata\\gone.png\nwdata\\a2.png\nwdata\\a.url\n" + kExit + kTail, false, 1},
         {"the file ends early", "2\nwdata\\back.png\n" + kLink + "30 40 0 0\n", false, 1},
         {"a target outside the game folder", "2\nwdata\\back.png\n10 20 0 0\n12 22 100 40\nwdata\\a.png\nwdata\\a2.png\n..\\evil.sh\n" + kExit + kTail, false, 0},
+        {"a button wider than the screen", "2\nwdata\\back.png\n10 20 0 0\n12 22 801 40\nwdata\\a.png\nwdata\\a2.png\nwdata\\a.url\n" + kExit + kTail, false, 0},
+        {"an exit taller than the screen", "1\nwdata\\back.png\n30 40 0 0\n32 42 200 2147483647\n34 44 0 0\nwdata\\x.png\nwdata\\x2.png\nwdata\\x3.png\n" + kTail, false, 0},
+        {"a button of negative size", "2\nwdata\\back.png\n10 20 0 0\n-2147483648 -2147483648 -1 -1\nwdata\\a.png\nwdata\\a2.png\nwdata\\a.url\n" + kExit + kTail, false, 0},
         {"an absolute target", "2\nwdata\\back.png\n10 20 0 0\n12 22 100 40\nwdata\\a.png\nwdata\\a2.png\n/bin/sh\n" + kExit + kTail, false, 0},
     };
     for (const auto& c : cases) {
@@ -116,8 +119,17 @@ TEST(ShareScreen, ButtonsCountdownColourAndTextSize) {
         {"0 0\n5\n1 2 3\nTRUE\n", false, true, 50},
         {"0 0\n0\n1 2 3\nx\n", true, false, 0},
         {"0 0\n-3\n1 2 3\nx\n", true, false, 0},
-        {"0 0\n2147483647\n1 2 3\nx\n", true, false, INT_MAX / 10 * 10},
+        {"0 0\n50\n1 2 3\nx\n", true, false, 500},
+        // longer than ten times the shipped countdown: the exit would stay locked
+        {"0 0\n51\n1 2 3\nx\n", false, false, 0},
+        {"0 0\n3600\n1 2 3\nx\n", false, false, 0},
+        {"0 0\n2147483647\n1 2 3\nx\n", false, false, 0},
         {"0 0\n2147483648\n1 2 3\nx\n", false, false, 0},
+        // text taller than the screen
+        {"0 0\n5\n1 2 3\nTRUE\n600\n", true, true, 50},
+        {"0 0\n5\n1 2 3\nTRUE\n601\n", false, true, 50},
+        {"0 0\n5\n1 2 3\nTRUE\n100000\n", false, true, 50},
+        {"0 0\n5\n1 2 3\nTRUE\n-1\n", false, true, 50},
     };
     for (const auto& t : tails) {
         dir.Config("1\nwdata\\back.png\n" + kExit + t.Tail);
@@ -126,7 +138,7 @@ TEST(ShareScreen, ButtonsCountdownColourAndTextSize) {
         EXPECT_EQ(k.Ok, t.Ok) << t.Tail;
         EXPECT_EQ(k.FixedTextSize, t.Fixed) << t.Tail;
         EXPECT_EQ(k.Countdown, t.Countdown) << t.Tail;
-        EXPECT_EQ(k.TextSize, 0) << t.Tail;
+        EXPECT_EQ(k.TextSize, k.Ok && k.FixedTextSize ? 600 : 0) << t.Tail;
     }
 }
 
@@ -157,6 +169,13 @@ TEST(ShareScreen, HoverAreaIncludesItsEdgesAndClicksOpenOnlyLinkFilesInTheFolder
         b.UpdateHover(p.X, p.Y);
         EXPECT_EQ(b.Hover, p.Hover) << p.X << "," << p.Y;
     }
+    // Edges far out of the screen do not wrap around.
+    TShareButton far(0, 0, INT_MIN, INT_MIN, -1, -1, 0, 0, "", "", "", "");
+    far.UpdateHover(INT_MIN, INT_MIN);
+    EXPECT_FALSE(far.Hover);
+    TShareButton edge(0, 0, INT_MAX - 5, INT_MAX - 5, 100, 100, 0, 0, "", "", "", "");
+    edge.UpdateHover(INT_MAX, INT_MAX);
+    EXPECT_TRUE(edge.Hover);
     ShareFolder dir;
     dir.write("wdata/file.url", "[InternetShortcut]\r\nURL=file:///etc/passwd\r\n");
     SetShellOpenHook(NoteOpen);

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "AudioFixtures.h"
@@ -27,6 +30,32 @@ protected:
 };
 
 }  // namespace
+
+// A path that is no regular file is a missing file: never read by the mixer
+// (a directory crashed it, a FIFO hung the start-up), and an effect sound
+// must be a wave file (a looping song decoded as one never ends).
+TEST_F(SoundLayer, OnlyRegularFilesOfTheirKindAreLoaded) {
+    ASSERT_EQ(mkdir(dir.File("dir.xm").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(dir.File("fifo.xm").c_str(), 0644), 0);
+    ASSERT_EQ(symlink(dir.File("dir.xm").c_str(), dir.File("link.xm").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.File("zero.xm").c_str()), 0);
+    ASSERT_TRUE(WriteBytes(dir.File("song.wav"), TinyXmBytes()));
+    for (const char* name : {"dir.xm", "fifo.xm", "link.xm", "zero.xm"}) {
+        EXPECT_EQ(SongLoad(dir.File(name)), 0) << name;
+        EXPECT_EQ(SoundStreamOpen(dir.File(name)), 0) << name;
+    }
+    EXPECT_EQ(SoundStreamOpen(dir.File("song.wav")), 0);
+    EXPECT_EQ(SoundStreamOpen(dir.File("song.xm")), 0);
+    const int wave = SoundStreamOpen(dir.File("long.wav"));
+    EXPECT_NE(wave, 0);
+    EXPECT_GE(SoundStreamPlay(-1, wave), 0);
+    // A song keeps playing from its bytes in memory.
+    const int song = SongLoad(dir.File("song.xm"));
+    ASSERT_NE(song, 0);
+    SongPlay(song);
+    EXPECT_EQ(SongPlaying(), song);
+    SongFree(song);
+}
 
 TEST_F(SoundLayer, TrackerModulesDecode) {
     EXPECT_TRUE(Mix_HasMusicDecoder("MOD"));

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "PlayStateFixture.h"
@@ -67,6 +70,7 @@ TEST_F(LevelFile, OddSizesAndShortFilesLeaveAConsistentGrid) {
         {"columns beyond the grid: only 0..40 are stored", 45, 0, 3 * 46, true, 41},
         {"rows beyond the grid", 0, 50, 3 * 51, true, 41},
         {"a huge size ends with the file", 0x7FFFFFFF, 3, 100, true, 41},
+        {"both sizes near 2^31 end with the file", 0x7FFFFFFF, 0x7FFFFFFE, 100, true, 41},
         {"cells the file does not reach are empty", 3, 3, 5, true, 5},
         {"a negative size reads no cells", -1, 3, 10, true, 0},
         {"no cells at all", 10, 10, 0, true, 0},
@@ -103,6 +107,20 @@ TEST_F(LevelFile, MissingOrHeaderlessFileBuildsAnEmptyStageWithAMessage) {
         EXPECT_TRUE(form.Balls[0]->Held);
         EXPECT_NE(form.KeyImage, nullptr);
         PlayFinish();
+    }
+}
+
+// A level path that is no regular file is a missing file (no exception, no
+// endless read of /dev/zero).
+TEST_F(LevelFile, PathsThatAreNoRegularFileReadAsMissing) {
+    ASSERT_EQ(::mkdir("Data/data1", 0755), 0);
+    ASSERT_EQ(::mkfifo("Data/data2", 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "Data/data3"), 0);
+    for (int level : {1, 2, 3}) {
+        SCOPED_TRACE(level);
+        form.Level = level;
+        EXPECT_FALSE(LoadLevelFile(LevelFileName()));
+        EXPECT_EQ(form.GridLastX, -1);
     }
 }
 

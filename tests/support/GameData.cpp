@@ -4,6 +4,7 @@
 
 #include "ArchiveWriter.h"
 #include "ImageRecord.h"
+#include "LayoutWriter.h"
 
 namespace {
 
@@ -27,5 +28,14 @@ bool WriteMinimalGameData(const std::string& RunDir) {
     ArchiveWriter main;
     main.Add("cursor", kArchiveImage, WriteImageRecord(Pointer(0xFFFFFFFFu)));
     main.Add("cursor1", kArchiveImage, WriteImageRecord(Pointer(0xFFFF4040u)));
-    return main.Save(RunDir + "/Data/data.zqk") && ArchiveWriter().Save(RunDir + "/Data/data1.zqk");
+    return SaveRunData(RunDir, main);
 }
+
+bool SaveRunData(const std::string& RunDir, const ArchiveWriter& Main) {
+    std::error_code ec;
+    std::filesystem::create_directories(RunDir + "/Data", ec);
+    return Main.Save(RunDir + "/Data/data.zqk") && ArchiveWriter().Save(RunDir + "/Data/data1.zqk") &&
+           WriteEmptyLayout(RunDir);
+}
+
+bool WriteEmptyLayout(const std::string& RunDir) { return SaveLayout(RunDir + "/Data/gfx.zqk", {}); }

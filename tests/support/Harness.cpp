@@ -1,20 +1,25 @@
 #include "Harness.h"
 
-#include <SDL_image.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "Application.h"
+#include "DeferredDrawing.h"
 #include "Share.h"
 
 namespace {
+// The window surface is presented as it is: SDL's framebuffer acceleration
+// would load a GL driver (and start its threads) only to show it.
 void headlessEnvironment() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 }  // namespace
 
@@ -33,7 +38,8 @@ GameHarness::GameHarness(const std::string& RunDir) {
     Form1 = form_.get();
     app.SetMainForm(form_.get());
     form_->CreateWindowHandle();
-    form_->Device->KeepFrames = true;
+    // Deferred, a frame is read back when it is looked at, not at every present.
+    form_->Device->KeepFrames = !DrawingDeferred();
     app.AddFrameTimer(&form_->Timer);
     app.AddTimer(&form_->Timer1);
     guarded([&] { form_->FormCreate(); });
@@ -154,7 +160,22 @@ void GameHarness::Pump() {
     while (SDL_PollEvent(&e)) Application().DispatchEvent(e);
 }
 
-const std::vector<uint32_t>& GameHarness::Frame() const { return form_->Device->LastFrame(); }
+const std::vector<uint32_t>& GameHarness::Frame() const {
+    TGfxDevice& d = *form_->Device;
+    if (d.KeepFrames) return d.LastFrame();
+    if (d.FramesPresented() != framePresented_) {
+        framePresented_ = d.FramesPresented();
+        frame_.clear();
+        if (framePresented_ > 0 && d.Renderer()) {
+            // What the last present showed is still on the software renderer's window surface.
+            DrawPending();
+            frame_.assign(static_cast<std::size_t>(d.Width) * static_cast<std::size_t>(d.Height), 0);
+            SDL_Rect all{0, 0, d.Width, d.Height};
+            SDL_RenderReadPixels(d.Renderer(), &all, SDL_PIXELFORMAT_ARGB8888, frame_.data(), d.Width * 4);
+        }
+    }
+    return frame_;
+}
 
 uint32_t GameHarness::Pixel(int X, int Y) const {
     const auto& f = Frame();
@@ -164,14 +185,51 @@ uint32_t GameHarness::Pixel(int X, int Y) const {
 
 bool GameHarness::SaveFrame(const std::string& PngPath) const { return SavePixelsPng(PngPath, Frame(), 800, 600); }
 
+namespace {
+void putBigEndian(std::string& Out, uint32_t V) {
+    for (int shift = 24; shift >= 0; shift -= 8) Out.push_back(static_cast<char>(V >> shift));
+}
+
+void pngChunk(std::string& Out, const char* Type, const unsigned char* Data, std::size_t Size) {
+    putBigEndian(Out, static_cast<uint32_t>(Size));
+    const std::size_t at = Out.size();
+    Out.append(Type, 4);
+    if (Size) Out.append(reinterpret_cast<const char*>(Data), Size);
+    putBigEndian(Out, static_cast<uint32_t>(
+                          crc32(0, reinterpret_cast<const Bytef*>(Out.data() + at), static_cast<uInt>(Size + 4))));
+}
+}  // namespace
+
+// Frames are saved often and only for review: RGBA rows, unfiltered, at the
+// fastest compression.
 bool SavePixelsPng(const std::string& Path, const std::vector<uint32_t>& Pixels, int Width, int Height) {
-    if (Pixels.size() < static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height)) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(Pixels.data()), Width, Height, 32,
-                                                        Width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return false;
-    bool ok = IMG_SavePNG(s, Path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
+    if (Width <= 0 || Height <= 0) return false;
+    const std::size_t w = static_cast<std::size_t>(Width), h = static_cast<std::size_t>(Height);
+    if (Pixels.size() < w * h) return false;
+    std::vector<unsigned char> rows;
+    rows.reserve(h * (1 + w * 4));
+    for (std::size_t y = 0; y < h; ++y) {
+        rows.push_back(0);
+        for (std::size_t x = 0; x < w; ++x) {
+            const uint32_t p = Pixels[y * w + x];
+            for (int shift : {16, 8, 0, 24}) rows.push_back(static_cast<unsigned char>(p >> shift));
+        }
+    }
+    uLongf packed = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<unsigned char> z(packed);
+    if (compress2(z.data(), &packed, rows.data(), static_cast<uLong>(rows.size()), Z_BEST_SPEED) != Z_OK) return false;
+    unsigned char header[13] = {0, 0, 0, 0, 0, 0, 0, 0, 8, 6, 0, 0, 0};  // 8 bits, RGBA
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<unsigned char>(static_cast<uint32_t>(Width) >> (24 - 8 * i));
+        header[4 + i] = static_cast<unsigned char>(static_cast<uint32_t>(Height) >> (24 - 8 * i));
+    }
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    pngChunk(png, "IHDR", header, sizeof header);
+    pngChunk(png, "IDAT", z.data(), packed);
+    pngChunk(png, "IEND", nullptr, 0);
+    std::ofstream out(Path, std::ios::binary);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(out);
 }
 
 TempDir::TempDir() {

@@ -39,7 +39,8 @@ public:
     // Delivers queued events now, without running a tick.
     void Pump();
 
-    // The last presented frame as 0xAARRGGBB pixels, and saved as PNG.
+    // The last presented frame as 0xAARRGGBB pixels, and saved as PNG. With
+    // drawing deferred (tests), only the frames looked at are rasterised.
     const std::vector<uint32_t>& Frame() const;
     uint32_t Pixel(int X, int Y) const;
     bool SaveFrame(const std::string& PngPath) const;
@@ -51,6 +52,9 @@ private:
     std::string oldDir_;
     bool started_ = false;
     std::vector<std::string> messages_;
+    // The frame read back on a look while drawing is deferred, and which present it shows.
+    mutable std::vector<uint32_t> frame_;
+    mutable int framePresented_ = -1;
 };
 
 // Saves 0xAARRGGBB pixels as a PNG.

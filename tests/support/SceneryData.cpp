@@ -5,8 +5,11 @@
 #include <filesystem>
 
 #include "ArchiveWriter.h"
+#include "GameData.h"
 #include "Canvas.h"
 #include "ImageRecord.h"
+#include "GameClasses.h"
+#include "GameProcedures.h"
 #include "ParticleRecord.h"
 
 namespace {
@@ -259,5 +262,42 @@ bool WriteSceneryData(const std::string& RunDir) {
         static_cast<TParticleDefinition&>(r) = def;
         archive.Add(name, kArchiveParticle, WriteParticleRecord(r));
     }
-    return archive.Save(RunDir + "/Data/data.zqk") && ArchiveWriter().Save(RunDir + "/Data/data1.zqk");
+    return SaveRunData(RunDir, archive);
+}
+
+namespace {
+
+struct TLeafPlace {
+    int Kind;
+    double X, Y, Angle, Amplitude;  // degrees
+};
+// The six leaves of a stage.
+const TLeafPlace kLeaves[] = {{0, 240, 620, 60, 6},  {1, 710, 580, 0, 4.5},  {2, 450, 620, -30, 9},
+                              {3, 190, 174, 90, 4.5}, {4, 185, 52, 130, 4.5}, {5, 150, 450, 0, 2.25}};
+const TPoint2 kWaterfalls[] = {{310, 140}, {290, 140}, {330, 140}, {270, 140}, {350, 150}};
+
+}  // namespace
+
+void LayCageStage(TForm1& F, int AnimalKind) {
+    TSpriteEngine* e = F.SpriteEngine.get();
+    for (int i = 0; i < e->Count(); ++i)
+        if (e->Items(i) != F.CursorSprite) e->Items(i)->Dead();
+    e->Dead();
+    if (F.CursorSprite) F.CursorSprite->Visible = false;
+    for (double x : {-600.0, 200.0, 1000.0}) new TSky(e, x, 0);
+    new TBack(e);
+    for (int i = 0; i < 6; ++i) {
+        const TLeafPlace& l = kLeaves[i];
+        F.Leaves[i] = new TLeaf(e, l.Kind, l.X, l.Y, l.Angle, l.Amplitude * DegToRad);
+    }
+    new TPanel(e, 0, 0);
+    F.Cage = new TCage(e, AnimalKind, 400, 50);
+    F.KeyImageState = 11;
+    F.KeyImage = new TKeyImage(e, 11, 83, 84);
+    F.LevelEffectCount = 5;
+    for (int i = 0; i < 5; ++i) {
+        F.LevelEffects[i] = ParticleManager->Spawn(kWaterfallEffect, kWaterfalls[i]);
+        if (TXParticleSystem* s = F.LevelEffects[i].Get()) s->Name = "waterfall";
+    }
+    GameState = gsPlay;
 }

@@ -6,6 +6,7 @@
 
 #include "GfxImages.h"
 #include "TestStage.h"
+#include "Unit1.h"
 #include "XParticles.h"
 
 const std::vector<TTestPicture>& SceneryPictures();
@@ -23,3 +24,7 @@ void AddSceneryEffects(TXParticleManager& Manager);
 // Writes RunDir/Data/data.zqk with the drawn scenery pictures, the particle
 // picture and the effects, and an empty RunDir/Data/data1.zqk.
 bool WriteSceneryData(const std::string& RunDir);
+
+// The scenery of a cage stage (animal kind 0..3) laid out where the level
+// set-up puts it, on an otherwise empty engine, in play.
+void LayCageStage(TForm1& F, int AnimalKind);

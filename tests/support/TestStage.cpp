@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ArchiveWriter.h"
+#include "GameData.h"
 #include "GameClasses.h"
 #include "GameProcedures.h"
 #include "ImageRecord.h"
@@ -197,7 +198,7 @@ bool WriteTestStageData(const std::string& RunDir) {
         static_cast<TParticleDefinition&>(r) = effectDefinition(e);
         archive.Add(e.Name, kArchiveParticle, WriteParticleRecord(r));
     }
-    return archive.Save(RunDir + "/Data/data.zqk") && ArchiveWriter().Save(RunDir + "/Data/data1.zqk");
+    return SaveRunData(RunDir, archive);
 }
 
 // Kinds 9 to 14 plain, 1 two-hit, 2 four-hit, 3 gold, 19 to 24 bombs in a chain.

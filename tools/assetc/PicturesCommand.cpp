@@ -1,5 +1,6 @@
 // assetc pictures MANIFEST OUTDIR: every image of a picture manifest as its own
 // PNG file (NAME.png, pattern 0), for pictures the game reads from disk.
+// A manifest's "stages" give its images the blocks of levels (see StageText.h).
 #include <cairo.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "Commands.h"
 #include "ImageManifest.h"
+#include "StageText.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ int RunPictures(const std::vector<std::string>& Args) {
     }
     try {
         ImageManifest m = LoadImageManifest(Args[0]);
+        AddStageVars(Args[0], m);
         std::filesystem::create_directories(Args[1]);
         for (CompiledImage& c : CompileImages(m))
             WritePng(c.Patterns.at(0), c.Entry->Width, c.Entry->Height, Args[1] + "/" + c.Entry->Name + ".png");

@@ -1,0 +1,209 @@
+// The software back end against SDL's renderers on the game's own frames: the
+// same batches replayed through both, pixel by pixel.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "Backend.h"
+#include "Device.h"
+#include "GuiBase.h"
+#include "Harness.h"
+#include "States.h"
+#include "Texture.h"
+#include "Unit1.h"
+#include "menus/MenuFixture.h"
+
+namespace {
+
+// Hands every frame to the device's own back end and to a second one.
+class TeeBackend : public TDrawBackend {
+public:
+    TeeBackend(std::unique_ptr<TDrawBackend> Main, std::unique_ptr<TDrawBackend> Other)
+        : main_(std::move(Main)), other_(std::move(Other)) {}
+    std::string Name() const override { return main_->Name(); }
+    void Begin(uint32_t Color, bool Clear) override {
+        main_->Begin(Color, Clear);
+        other_->Begin(Color, Clear);
+    }
+    void Submit(std::vector<TDrawBatch>& Batches) override {
+        std::vector<TDrawBatch> copy = Batches;
+        other_->Submit(copy);
+        main_->Submit(Batches);
+    }
+    void Present() override {
+        main_->Present();
+        other_->Present();
+    }
+    void ReadFrame(std::vector<uint32_t>& Pixels) override { main_->ReadFrame(Pixels); }
+    void SetWindowed(bool W) override { main_->SetWindowed(W); }
+    TDrawBackend& Other() { return *other_; }
+    std::unique_ptr<TDrawBackend> TakeMain() { return std::move(main_); }
+
+private:
+    std::unique_ptr<TDrawBackend> main_, other_;
+};
+
+int channelGap(uint32_t P, uint32_t Q) {
+    int worst = 0;
+    for (int s = 0; s < 24; s += 8) worst = std::max(worst, std::abs(int(P >> s & 0xFF) - int(Q >> s & 0xFF)));
+    return worst;
+}
+
+struct Difference {
+    int Over = 0;  // pixels with a channel more than two levels apart
+    int Largest = 0;
+    int Unmatched = 0;  // pixels with no pixel within two levels among the other frame's 3 by 3 around it
+};
+
+Difference compare(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B, std::vector<uint32_t>* Map) {
+    Difference d;
+    if (Map) Map->assign(A.size(), 0xFF000000u);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const std::size_t i = std::size_t(y) * 800 + std::size_t(x);
+            const int gap = channelGap(A[i], B[i]);
+            d.Largest = std::max(d.Largest, gap);
+            if (gap <= 2) continue;
+            ++d.Over;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    near = u >= 0 && v >= 0 && u < 800 && v < 600 && channelGap(A[i], B[std::size_t(v) * 800 + std::size_t(u)]) <= 2;
+                }
+            if (!near) ++d.Unmatched;
+            if (Map) (*Map)[i] = near ? 0xFF808080u : 0xFFFFFFFFu;
+        }
+    return d;
+}
+
+std::string framesDir() {
+    const std::string d = std::string(TALLOWICK_RUN_DIR) + "/../drawing-frames";
+    std::filesystem::create_directories(d);
+    return d;
+}
+
+// The game on the software back end, with a second back end drawing the same frames.
+struct DrawingPaths : ::testing::Test {
+    MenuRunDir run;
+    GameHarness h{run.Path()};
+    TForm1& f = h.Form();
+    SDL_Window* second = nullptr;
+    TeeBackend* tee = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(h.Started());
+        f.Players[0].Name = "Pat";
+        PlayerCount = 1;
+        PlayerName = "Pat";
+    }
+    void TearDown() override {
+        PlayerCount = 0;
+        if (tee) f.Device->SwapBackend(tee->TakeMain());
+        if (second) SDL_DestroyWindow(second);
+    }
+    void attach(const std::string& Driver) {
+        ASSERT_TRUE(f.Device->SoftwareDrawing());
+        second = SDL_CreateWindow("second", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(second, nullptr);
+        auto other = CreateRendererBackend(second, 800, 600, false, Driver, true);
+        ASSERT_NE(other, nullptr) << SDL_GetError();
+        f.MyCanvas->Antialias = false;
+        auto t = std::make_unique<TeeBackend>(f.Device->SwapBackend(nullptr), std::move(other));
+        tee = t.get();
+        f.Device->SwapBackend(std::move(t));
+    }
+    void tour(const std::function<void(const std::string&)>& Check);
+    bool click(const char* Name) {
+        TGuiControl* c = f.GuiBase->FindControl(Name);
+        if (!c || !c->Visible) return false;
+        const TRect r = c->GetScreenRect();
+        ClickAt(h, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        return true;
+    }
+    bool stepUntil(const std::function<bool()>& Done, int Budget) {
+        for (int i = 0; i < Budget && !Done(); ++i) h.Step();
+        return Done();
+    }
+    // The last frame of both back ends; saved side by side when they differ.
+    Difference check(const std::string& Name, const std::string& Other) {
+        std::vector<uint32_t> mine, theirs, map;
+        mine = h.Frame();
+        tee->Other().ReadFrame(theirs);
+        EXPECT_FALSE(theirs.empty());
+        Difference d = compare(mine, theirs, &map);
+        const std::string base = framesDir() + "/" + Name;
+        SavePixelsPng(base + "-software.png", mine, 800, 600);
+        SavePixelsPng(base + "-" + Other + ".png", theirs, 800, 600);
+        SavePixelsPng(base + "-difference.png", map, 800, 600);
+        std::printf("%s against %s: %d pixels over two levels (largest %d), %d without a match one pixel around\n",
+                    Name.c_str(), Other.c_str(), d.Over, d.Largest, d.Unmatched);
+        return d;
+    }
+};
+
+// The menu, a score table, the difficulty choice, a story scene, the stage
+// title and a stage in play; Check compares each.
+void DrawingPaths::tour(const std::function<void(const std::string&)>& Check) {
+    h.Step(485);
+    ASSERT_EQ(GameState, gsMainMenu);
+    h.MouseMove(300, 200);
+    h.Step(3);
+    Check("menu");
+    ASSERT_TRUE(click("b_mainmenu_highscore"));
+    ASSERT_TRUE(click("b_highscore_hard") || true);
+    h.Step(20);
+    Check("highscores");
+    ASSERT_TRUE(click("b_highscore_back"));
+    h.Step(20);
+    ASSERT_TRUE(click("b_mainmenu_startgame"));
+    h.Step(20);
+    Check("difficulty");
+    ASSERT_TRUE(click("b_choosedif_easy"));
+    ASSERT_TRUE(stepUntil([&] { return f.SpeechWaiting; }, 400));
+    h.Step(20);
+    Check("story");
+    h.Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return GameState == gsLevelStart; }, 400));
+    h.Step(60);
+    Check("title");
+    ASSERT_TRUE(stepUntil([&] { return GameState == gsPlay; }, 400));
+    h.Tap(SDL_SCANCODE_SPACE);
+    h.KeyDown(SDL_SCANCODE_RIGHT);
+    h.Step(120);
+    h.KeyUp(SDL_SCANCODE_RIGHT);
+    h.Step();
+    Check("play");
+}
+
+// SDL's software renderer (the earlier software path) cuts each picture's
+// source rectangle short by a texel and stretches it over the quad, so its
+// frames stand up to a pixel off ours (text most): what is compared is that
+// nearly every pixel has its like within a pixel. It also blends upright
+// untextured quads whatever their effect, so the score tables' opaque tints
+// are left out.
+TEST_F(DrawingPaths, SoftwareBackEndMatchesSdlsSoftwareRendererWithinAPixel) {
+    attach("software");
+    tour([&](const std::string& Name) {
+        const Difference d = check(Name, "sdl-software");
+        if (Name != "highscores") {
+            EXPECT_LT(d.Unmatched, 800 * 600 * 3 / 200) << Name;
+        }
+    });
+}
+
+// Nearest sampling, where both sample the same texels: the same pixels
+// within two levels, every effect code drawn alike.
+TEST_F(DrawingPaths, SoftwareBackEndMatchesTheOpenGlRenderer) {
+    attach("opengl");
+    tour([&](const std::string& Name) {
+        const Difference d = check(Name, "opengl");
+        EXPECT_LT(d.Over, 800 * 600 / 500) << Name;
+        EXPECT_LT(d.Unmatched, 100) << Name;
+    });
+}
+
+}  // namespace
