@@ -172,6 +172,9 @@ const std::vector<uint32_t>& GameHarness::Frame() const {
             frame_.assign(static_cast<std::size_t>(d.Width) * static_cast<std::size_t>(d.Height), 0);
             SDL_Rect all{0, 0, d.Width, d.Height};
             SDL_RenderReadPixels(d.Renderer(), &all, SDL_PIXELFORMAT_ARGB8888, frame_.data(), d.Width * 4);
+        } else if (framePresented_ > 0 && d.Backend()) {
+            // The software back end keeps the presented frame in its own surface.
+            d.Backend()->ReadFrame(frame_);
         }
     }
     return frame_;
