@@ -1,7 +1,9 @@
 #include "GfxImages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "GfxFormats.h"
 
@@ -149,6 +151,15 @@ bool TGfxImage::LoadFromBitmap(const TBitmap32& Bitmap, bool UseColorKey, uint32
     return true;
 }
 
+// The float at or above N / D: a renderer that multiplies it back by D and
+// truncates, in float or in double, lands on texel N also when D is no power of two.
+static float texelEdge(int64_t N, int D) {
+    const double q = double(N) / double(D);
+    float f = float(q);
+    if (double(f) < q) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
 bool TGfxImage::PatternTexCoords(const TPatternDesc& Desc, int& TextureIndex, TPoint4& Coords) {
     if (Textures() < 1 || TextureCount < 1 || PatternCount < 1 || PatternsPerTexture < 1) return false;
     const int index = std::clamp(Desc.Pattern, 0, PatternCount - 1);
@@ -162,8 +173,8 @@ bool TGfxImage::PatternTexCoords(const TPatternDesc& Desc, int& TextureIndex, TP
     const int64_t top = int64_t(Desc.SrcY) + int64_t((local / PatternsPerRow) % PatternsPerColumn) * PatternSize.Y + padY;
     const double w = Desc.SrcW >= 1 ? Desc.SrcW : VisibleSize.X;
     const double h = Desc.SrcH >= 1 ? Desc.SrcH : VisibleSize.Y;
-    float uLeft = float(double(left) / TextureWidth);
-    float vTop = float(double(top) / TextureHeight);
+    float uLeft = texelEdge(left, TextureWidth);
+    float vTop = texelEdge(top, TextureHeight);
     float uRight = float((double(left) + w - 0.5) / TextureWidth);
     float vBottom = float((double(top) + h - 0.5) / TextureHeight);
     if (Desc.Mirror) std::swap(uLeft, uRight);

@@ -1,4 +1,4 @@
-// Images (sets of equal-sized patterns in square textures) and the image collection.
+// Images (sets of equal-sized patterns in textures of any size) and the image collection.
 //
 // Image record (little-endian): format byte (0..11), pattern width and
 // height, visible width and height, pattern count, texture width and height,

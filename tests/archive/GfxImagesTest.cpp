@@ -50,6 +50,29 @@ TEST(GfxImage, PatternsLieInTexturesRowByRow) {
     EXPECT_EQ(texel(img, 1, 64, 32), 0u);  // past the last pattern
 }
 
+// Textures need not have power-of-two sides: a pattern's top-left corner,
+// multiplied back by the texture size and truncated, is its first texel.
+TEST(GfxImage, PatternCornersMapBackToTheirFirstTexel) {
+    struct Case {
+        int count, width, height, textureWidth, textureHeight;
+    } cases[] = {{12, 9, 9, 108, 9}, {19, 9, 4, 171, 4}, {19, 10, 10, 10, 190}, {8, 37, 20, 74, 80}, {3, 40, 30, 64, 64}};
+    for (const Case& c : cases) {
+        TGfxImage img;
+        ASSERT_TRUE(loadRecord(img, WriteImageRecord(SolidPatterns(c.count, c.width, c.height, c.textureWidth,
+                                                                   c.textureHeight))));
+        for (int p = 0; p < c.count; ++p) {
+            const TPoint4 uv = coordsOf(img, MakePatternDesc(p)).uv;
+            const int local = p % img.PatternsPerTexture;
+            const int left = local % img.PatternsPerRow * c.width, top = local / img.PatternsPerRow * c.height;
+            EXPECT_EQ(int(uv[0].X * float(c.textureWidth)), left) << c.textureWidth << " pattern " << p;
+            EXPECT_EQ(int(double(uv[0].X) * c.textureWidth), left) << c.textureWidth << " pattern " << p;
+            EXPECT_EQ(int(uv[0].Y * float(c.textureHeight)), top) << c.textureHeight << " pattern " << p;
+            EXPECT_EQ(int(double(uv[0].Y) * c.textureHeight), top) << c.textureHeight << " pattern " << p;
+            EXPECT_EQ(int(uv[2].X * float(c.textureWidth)), left + c.width - 1) << c.textureWidth << " pattern " << p;
+        }
+    }
+}
+
 TEST(GfxImage, PatternIndexIsClamped) {
     TGfxImage img;
     ASSERT_TRUE(loadRecord(img, WriteImageRecord(SolidPatterns(50, 16, 16, 64, 64))));
