@@ -64,9 +64,31 @@ TEST(Template, ManifestVarsPerPattern) {
     Write(dir.File("a.svg"), "{{c}} {{d}} {{e}} {{n}} {{w}}x{{h}}");
     ImageManifest m = LoadImageManifest(dir.File("m.json"));
     ASSERT_EQ(m.Images.size(), 1u);
-    EXPECT_EQ(m.Images[0].TextureWidth, 16);  // three 4x2 cells fit the smallest texture
+    // three 4x2 cells stacked: no texel to spare
+    EXPECT_EQ(m.Images[0].TextureWidth, 4);
+    EXPECT_EQ(m.Images[0].TextureHeight, 6);
     EXPECT_EQ(ExpandPattern(m, m.Images[0], 0), "5 7 5 3 4x2");
     EXPECT_EQ(ExpandPattern(m, m.Images[0], 2), "5 9 25 3 4x2");
+}
+
+TEST(TextureFor, TightestGridOfWholeCells) {
+    struct Case {
+        int width, height, count;
+        TextureSize size;
+    } cases[] = {
+        {800, 600, 1, {800, 600}},   // a screen picture as it is
+        {37, 20, 8, {74, 80}},       // eight cells exactly, the squarer way round
+        {100, 44, 11, {100, 484}},   // a prime count in one column
+        {600, 440, 3, {600, 440}},   // two do not fit one texture: three of one cell
+        {300, 300, 5, {300, 300}},   // five would need a spare cell in any grid within the side
+        {40, 60, 95, {760, 300}},    // a font page: 19 x 5 glyphs
+        {1100, 50, 2, {1100, 100}},  // a cell longer than the side stays whole
+    };
+    for (const Case& c : cases) {
+        const TextureSize t = TextureFor(c.width, c.height, c.count);
+        EXPECT_EQ(t.Width, c.size.Width) << c.width << "x" << c.height << " x" << c.count;
+        EXPECT_EQ(t.Height, c.size.Height) << c.width << "x" << c.height << " x" << c.count;
+    }
 }
 
 TEST(Template, ManifestMistakesAreReported) {

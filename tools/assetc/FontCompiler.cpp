@@ -118,8 +118,9 @@ FontRecordSource CompileFont(const FontEntry& E) {
     out.Spacing = E.Spacing;
     out.Image.PatternWidth = out.Image.VisibleWidth = cellW;
     out.Image.PatternHeight = out.Image.VisibleHeight = cellH;
-    out.Image.TextureWidth = out.Image.TextureHeight =
-        SquareTextureFor(cellW, cellH, static_cast<int>(glyphs.size()));
+    const TextureSize page = TextureFor(cellW, cellH, static_cast<int>(glyphs.size()));
+    out.Image.TextureWidth = page.Width;
+    out.Image.TextureHeight = page.Height;
     for (const Glyph& gl : glyphs) {
         std::vector<float> fill(static_cast<size_t>(cellW) * cellH, 0), rim(fill.size(), 0);
         const int shift = o + std::max(0, gl.Fill.Left) - gl.Fill.Left;  // cell x of the pen origin

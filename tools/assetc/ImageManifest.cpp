@@ -1,9 +1,11 @@
 #include "ImageManifest.h"
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 #include "Files.h"
 #include "SvgRaster.h"
@@ -28,13 +30,25 @@ void ReadPair(const nlohmann::json& J, const char* Key, int& A, int& B, const st
 
 }  // namespace
 
-int SquareTextureFor(int Width, int Height, int Count) {
-    int side = 16;
-    while (side < 1024) {
-        if (side >= Width && side >= Height && static_cast<long>(side / Width) * (side / Height) >= Count) break;
-        side *= 2;
-    }
-    return side;
+TextureSize TextureFor(int Width, int Height, int Count) {
+    Count = std::max(Count, 1);
+    const long maxColumns = std::min<long>(Count, std::max(kLongestTextureSide, Width) / Width);
+    const long maxRows = std::min<long>(Count, std::max(kLongestTextureSide, Height) / Height);
+    TextureSize best{};
+    long bestTexels = 0, bestTextures = 0;
+    for (long columns = 1; columns <= maxColumns; ++columns)
+        for (long rows = 1; rows <= maxRows; ++rows) {
+            const long textures = (Count + columns * rows - 1) / (columns * rows);
+            const TextureSize size{static_cast<int>(columns * Width), static_cast<int>(rows * Height)};
+            const long texels = long(size.Width) * size.Height * textures;
+            const auto key = std::make_tuple(texels, textures, std::max(size.Width, size.Height));
+            if (best.Width == 0 || key < std::make_tuple(bestTexels, bestTextures, std::max(best.Width, best.Height))) {
+                best = size;
+                bestTexels = texels;
+                bestTextures = textures;
+            }
+        }
+    return best;
 }
 
 ImageManifest LoadImageManifest(const std::string& Path) {
@@ -69,7 +83,11 @@ ImageManifest LoadImageManifest(const std::string& Path) {
             e.VisibleWidth < 1 || e.VisibleHeight < 1 || e.VisibleWidth > e.Width || e.VisibleHeight > e.Height)
             throw std::runtime_error(where + ": bad pattern count or size");
         ReadPair(ji, "texture", e.TextureWidth, e.TextureHeight, where);
-        if (e.TextureWidth == 0) e.TextureWidth = e.TextureHeight = SquareTextureFor(e.Width, e.Height, e.Patterns);
+        if (e.TextureWidth == 0) {
+            const TextureSize t = TextureFor(e.Width, e.Height, e.Patterns);
+            e.TextureWidth = t.Width;
+            e.TextureHeight = t.Height;
+        }
         if (e.TextureWidth < e.Width || e.TextureHeight < e.Height)
             throw std::runtime_error(where + ": texture smaller than a pattern");
         // the source's defaults first, then the image's own vars (later ones win)

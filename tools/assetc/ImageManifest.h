@@ -6,7 +6,7 @@
 //
 // "svg" is one template expanded per pattern (see Template.h) or a list of one
 // source per pattern. "visible" defaults to "size"; "texture" defaults to the
-// smallest square power of two that holds every pattern (at most 1024).
+// tightest size that holds every pattern (see TextureFor).
 // A var text that starts with '=' is an expression of f, n, t and the plain
 // vars, e.g. "=2*sin(t*2*pi)".
 // "matte": "file.svg" puts that picture's colours under the fully transparent
@@ -38,9 +38,19 @@ struct ImageManifest {
     std::vector<std::string> Files;  // every file read, for dependency lists
 };
 
-// Smallest square power-of-two side (16..1024) that holds Count cells of
-// Width x Height; 1024 when none does (the patterns then fill several textures).
-int SquareTextureFor(int Width, int Height, int Count);
+// Longest texture side the compiler chooses, unless a pattern is longer.
+constexpr int kLongestTextureSide = 1024;
+
+struct TextureSize {
+    int Width = 0, Height = 0;
+};
+
+// The texture that holds Count cells of Width x Height, row by row, in the
+// fewest texels: a whole number of cells on each side, none longer than
+// kLongestTextureSide (or the cell); cells that one texture cannot hold fill
+// more of the same size. Ties go to fewer textures, then to the shorter
+// longest side.
+TextureSize TextureFor(int Width, int Height, int Count);
 
 // Reads a manifest; throws std::runtime_error with the reason.
 ImageManifest LoadImageManifest(const std::string& Path);
