@@ -54,6 +54,9 @@ public:
     virtual void ReadFrame(std::vector<uint32_t>& Pixels) = 0;
     virtual void SetWindowed(bool Windowed) = 0;
     virtual SDL_Renderer* Renderer() const { return nullptr; }
+    // Pixels of the frame that the last Present drew and showed anew (the
+    // whole frame where every frame is redrawn).
+    virtual int64_t PresentedPixels() const { return -1; }
 };
 
 // The SDL renderer of Window (Driver: an SDL render driver name, or empty
@@ -62,5 +65,5 @@ public:
 std::unique_ptr<TDrawBackend> CreateRendererBackend(SDL_Window* Window, int Width, int Height, bool VSync,
                                                     const std::string& Driver, bool KeepPixels);
 // pixman into a Width by Height frame presented on Window's surface (or kept
-// only in memory when Window is null).
-std::unique_ptr<TDrawBackend> CreateSoftwareBackend(SDL_Window* Window, int Width, int Height);
+// only in memory when Window is null). Without Damage every frame is redrawn whole.
+std::unique_ptr<TDrawBackend> CreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage = true);

@@ -45,7 +45,8 @@ pixman_color_t pixmanColor(uint32_t C, bool Opaque) {
 
 class SoftwareBackend : public TDrawBackend {
 public:
-    SoftwareBackend(SDL_Window* W, int Width, int Height) : window_(W), w_(Width), h_(Height) {
+    SoftwareBackend(SDL_Window* W, int Width, int Height, bool Damage)
+        : window_(W), w_(Width), h_(Height), damageOn_(Damage) {
         bits_.assign(std::size_t(w_) * std::size_t(h_), 0xFF000000u);
         frame_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, w_, h_, bits_.data(), w_ * 4);
         cols_ = (w_ + kTile - 1) / kTile;
@@ -125,6 +126,10 @@ public:
 
     void Present() override {
         compose();
+        presented_ = 0;
+        int n = 0;
+        const pixman_box32_t* b = pixman_region32_rectangles(&damage_, &n);
+        for (int i = 0; i < n; ++i) presented_ += int64_t(b[i].x2 - b[i].x1) * (b[i].y2 - b[i].y1);
         present();
         open_ = false;
         composed_ = false;
@@ -135,8 +140,7 @@ public:
         surfaceKey_ = {};
     }
 
-    // The damaged area of the last composed frame, for the tests.
-    const pixman_region32_t& Damage() const { return damage_; }
+    int64_t PresentedPixels() const override { return presented_; }
 
 private:
     void startFrame() {
@@ -159,7 +163,7 @@ private:
     // The tiles touched by a shape that is in one frame but not the other.
     void findDamage() {
         std::fill(tiles_.begin(), tiles_.end(), uint8_t(0));
-        if (onTop_ || !havePrev_) {
+        if (onTop_ || !havePrev_ || !damageOn_) {
             std::fill(tiles_.begin(), tiles_.end(), uint8_t(1));
         } else {
             // Shapes matched in order (a common subsequence) leave every pixel they alone cover as it was.
@@ -261,7 +265,9 @@ private:
     std::vector<TDrawBatch> batches_;
     std::vector<Shape> shapes_, prevShapes_;
     uint32_t clearColor_ = 0;
+    bool damageOn_;
     bool open_ = false, composed_ = false, onTop_ = false, havePrev_ = false;
+    int64_t presented_ = 0;
     int cols_, rows_;
     std::vector<uint8_t> tiles_;
     pixman_region32_t damage_;
@@ -554,8 +560,10 @@ void SoftwareBackend::sprite(const Sprite& S, int X, int Y, int W, int H, pixman
             uint32_t* d = bits_.data() + std::size_t(y) * std::size_t(w_);
             // 16.16 fixed point, offset so that every position in reach is positive.
             constexpr int64_t kBias = int64_t(1) << 30;
-            int64_t fu = int64_t((u0 + S.M00 * (from - xa)) * 65536.0) + kBias, fv = int64_t((v0 + S.M10 * (from - xa)) * 65536.0) + kBias;
-            const int64_t du = int64_t(S.M00 * 65536.0), dv = int64_t(S.M10 * 65536.0);
+            // Stepped from the quad's own left edge, so that the texels do not depend on the clip.
+            const int64_t du = std::llround(S.M00 * 65536.0), dv = std::llround(S.M10 * 65536.0);
+            int64_t fu = std::llround((S.M00 * (X + 0.5) + S.M01 * (y + 0.5) + S.T0) * 65536.0) + kBias + du * (from - X);
+            int64_t fv = std::llround((S.M10 * (X + 0.5) + S.M11 * (y + 0.5) + S.T1) * 65536.0) + kBias + dv * (from - X);
             for (int x = from; x < to; ++x, fu += du, fv += dv) {
                 uint32_t p;
                 if (!S.Linear) {
@@ -762,7 +770,7 @@ void SoftwareBackend::present() {
 
 }  // namespace
 
-std::unique_ptr<TDrawBackend> CreateSoftwareBackend(SDL_Window* Window, int Width, int Height) {
+std::unique_ptr<TDrawBackend> CreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage) {
     if (Width <= 0 || Height <= 0) return nullptr;
-    return std::make_unique<SoftwareBackend>(Window, Width, Height);
+    return std::make_unique<SoftwareBackend>(Window, Width, Height, Damage);
 }

@@ -169,4 +169,25 @@ TEST_F(CanvasPixels, DrawsOfOneTextureShareABatch) {
     EXPECT_EQ(canvas->BatchesFlushed() - before, 1u);
 }
 
+TEST_F(CanvasPixels, OnlyWhatChangedIsDrawnAndShownAgain) {
+    ASSERT_TRUE(device->SoftwareDrawing());
+    auto scene = [&](float SpriteX) {
+        canvas->FillQuad(QuadFromBounds(0, 0, 800, 600), Color4(0xFF204060), fxOpaque);
+        canvas->Draw(quadrants.get(), SpriteX, 100, 0, fxBlend);
+        frame();
+    };
+    scene(100);
+    EXPECT_EQ(device->Backend()->PresentedPixels(), 800 * 600);  // the first frame: all of it
+    scene(100);
+    EXPECT_EQ(device->Backend()->PresentedPixels(), 0);  // the same commands: nothing new
+    EXPECT_EQ(at(107, 107), kWhite);
+    scene(300);
+    // The sprite left one place and came to another: a few tiles around each.
+    const int64_t shown = device->Backend()->PresentedPixels();
+    EXPECT_GT(shown, 0);
+    EXPECT_LE(shown, 2 * 4 * 16 * 16);
+    EXPECT_EQ(at(107, 107), 0xFF604020u);
+    EXPECT_EQ(at(307, 107), kWhite);
+}
+
 }  // namespace

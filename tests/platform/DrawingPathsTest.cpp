@@ -40,6 +40,7 @@ public:
     void ReadFrame(std::vector<uint32_t>& Pixels) override { main_->ReadFrame(Pixels); }
     void SetWindowed(bool W) override { main_->SetWindowed(W); }
     TDrawBackend& Other() { return *other_; }
+    int64_t PresentedPixels() const override { return main_->PresentedPixels(); }
     std::unique_ptr<TDrawBackend> TakeMain() { return std::move(main_); }
 
 private:
@@ -204,6 +205,63 @@ TEST_F(DrawingPaths, SoftwareBackEndMatchesTheOpenGlRenderer) {
         EXPECT_LT(d.Over, 800 * 600 / 500) << Name;
         EXPECT_LT(d.Unmatched, 100) << Name;
     });
+}
+
+// The frames the window shows, redrawn and presented only where they changed,
+// against the same frames drawn whole, every frame of a long run: the menu
+// with the pointer moving, the sky and the waterfall, the fades, the story,
+// the title plate, play with the bat moving, pause.
+TEST_F(DrawingPaths, DamagedRegionsGiveTheSameFramesAsAWholeRedraw) {
+    ASSERT_TRUE(f.Device->SoftwareDrawing());
+    auto t = std::make_unique<TeeBackend>(f.Device->SwapBackend(nullptr), CreateSoftwareBackend(nullptr, 800, 600, false));
+    tee = t.get();
+    f.Device->SwapBackend(std::move(t));
+    int frames = 0, wrong = 0;
+    int64_t shown = 0;
+    std::vector<uint32_t> whole;
+    auto step = [&](int Ticks) {
+        for (int i = 0; i < Ticks; ++i) {
+            h.Step();
+            SDL_Surface* s = SDL_GetWindowSurface(f.Window());
+            ASSERT_NE(s, nullptr);
+            tee->Other().ReadFrame(whole);
+            bool same = true;
+            for (int y = 0; y < 600 && same; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+                for (int x = 0; x < 800 && same; ++x) same = (row[x] & 0xFFFFFF) == (whole[std::size_t(y) * 800 + x] & 0xFFFFFF);
+            }
+            ++frames;
+            wrong += same ? 0 : 1;
+            shown += tee->PresentedPixels();
+        }
+    };
+    for (int i = 0; i < 485; i += 5) {
+        h.MouseMove(400 + i % 300, 300 - i % 200);
+        step(5);
+    }
+    ASSERT_EQ(GameState, gsMainMenu);
+    step(50);  // still
+    ASSERT_TRUE(click("b_mainmenu_startgame"));
+    step(30);
+    ASSERT_TRUE(click("b_choosedif_easy"));
+    for (int i = 0; i < 400 && !f.SpeechWaiting; ++i) step(1);
+    step(20);
+    h.Tap(SDL_SCANCODE_ESCAPE);
+    for (int i = 0; i < 400 && GameState != gsPlay; ++i) step(1);
+    ASSERT_EQ(GameState, gsPlay);
+    h.Tap(SDL_SCANCODE_SPACE);
+    for (int round = 0; round < 4; ++round) {
+        h.KeyDown(round % 2 ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT);
+        step(60);
+        h.KeyUp(round % 2 ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT);
+        step(20);
+    }
+    h.Tap(SDL_SCANCODE_P);
+    step(40);
+    h.Tap(SDL_SCANCODE_P);
+    step(40);
+    EXPECT_EQ(wrong, 0) << "of " << frames << " frames";
+    std::printf("%d frames, on average %.0f pixels of 480000 shown anew\n", frames, double(shown) / frames);
 }
 
 }  // namespace
