@@ -131,8 +131,7 @@ public:
         const pixman_box32_t* b = pixman_region32_rectangles(&damage_, &n);
         for (int i = 0; i < n; ++i) presented_ += int64_t(b[i].x2 - b[i].x1) * (b[i].y2 - b[i].y1);
         present();
-        open_ = false;
-        composed_ = false;
+        open_ = false;  // the frame stays composed until the next one starts
     }
 
     void SetWindowed(bool Windowed) override {
