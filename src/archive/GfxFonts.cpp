@@ -17,7 +17,9 @@ bool TGfxFont::LoadFromGfxDb(const std::string& Key, TGfxDb& Archive, TAlphaLeve
     TMemoryStream s;
     if (!Archive.ReadStream(Key, s)) return false;
     s.SetPosition(0);
-    return LoadFromStream(s, AlphaLevel, Quality);
+    if (!LoadFromStream(s, AlphaLevel, Quality)) return false;
+    Image->SetSource(Archive.FileName(), Key, imageOffset_);
+    return true;
 }
 
 bool TGfxFont::LoadFromStream(TMemoryStream& Stream, TAlphaLevel AlphaLevel, TGfxQuality Quality) {
@@ -38,6 +40,7 @@ bool TGfxFont::LoadFromStream(TMemoryStream& Stream, TAlphaLevel AlphaLevel, TGf
     Image->Quality = Quality;
     Image->AlphaLevel = AlphaLevel;
     Image->MipMapping = true;
+    imageOffset_ = Stream.Position();
     Loaded = Image->LoadFromStream(Stream);
     if (!Loaded) Image.reset();
     return Loaded;

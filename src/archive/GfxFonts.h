@@ -73,6 +73,7 @@ private:
     template <typename Glyph>
     double walk(const std::string& Text, double StartX, uint32_t& Top, uint32_t& Bottom, Glyph&& OnGlyph) const;
     void drawGlyph(TGfxCanvas& Canvas, int G, double X, double Y, uint32_t Top, uint32_t Bottom, int DrawFx);
+    std::size_t imageOffset_ = 0;  // where the image record starts in the font record
 };
 
 class TGfxFonts : public TGfxDeviceSubscriber {

@@ -96,6 +96,23 @@ bool TGfxImage::LoadFromGfxDb(const std::string& Key, TGfxDb& Archive) {
     TMemoryStream s;
     if (!Archive.ReadStream(Key, s)) return false;
     s.SetPosition(0);
+    if (!LoadFromStream(s)) return false;
+    SetSource(Archive.FileName(), Key, 0);
+    return true;
+}
+
+void TGfxImage::SetSource(const std::string& File, const std::string& Key, std::size_t Offset) {
+    sourceFile_ = File;
+    sourceKey_ = Key;
+    sourceOffset_ = Offset;
+}
+
+bool TGfxImage::Reload() {
+    if (sourceFile_.empty()) return false;
+    TGfxDb archive(sourceFile_);
+    TMemoryStream s;
+    if (!archive.EnsureOpen() || !archive.ReadStream(sourceKey_, s)) return false;
+    s.SetPosition(sourceOffset_);
     return LoadFromStream(s);
 }
 

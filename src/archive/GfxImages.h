@@ -54,7 +54,15 @@ public:
     bool PatternTexCoords(const TPatternDesc& Desc, int& TextureIndex, TPoint4& Coords) override;
     TPoint DrawSize() const override { return VisibleSize; }
 
+    // Where the image record lies, so that textures whose pixels went to the
+    // renderer can be read again after a device loss: the archive's file, the
+    // record's key and the image's offset inside the record.
+    void SetSource(const std::string& File, const std::string& Key, std::size_t Offset);
+    bool Reload() override;
+
 private:
+    std::string sourceFile_, sourceKey_;
+    std::size_t sourceOffset_ = 0;
     bool readPixels(TMemoryStream& Stream, int Format);
 };
 

@@ -1,4 +1,8 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "ArchiveWriter.h"
+#include "GfxFonts.h"
 
 #include "ArchiveFixtures.h"
 #include "FontRecord.h"
@@ -337,6 +341,45 @@ TEST(GfxImages, DeviceNotices) {
     EXPECT_EQ(texel(*img, 0, 3, 3), 0xFF000000u);  // pictures survive
     EXPECT_TRUE(images.HandleNotice(msgDeviceFinalize));
     EXPECT_EQ(images.Count(), 0);
+}
+
+// A renderer that took the pixels over: after a device loss the pictures and
+// the font pages are read again from the archive, not from a kept copy.
+TEST(GfxImages, TexturesWithoutTheirPixelsAreRebuiltFromTheArchive) {
+    TempDir dir;
+    FontRecordSource font;
+    font.GlyphSizes = {{6, 8}, {6, 8}};
+    font.Image = SolidPatterns(2, 8, 8, 16, 8);
+    ArchiveWriter w;
+    w.Add("pic", kArchiveImage, WriteImageRecord(SolidPatterns(1, 4, 4, 4, 4)));
+    w.Add("Face", kArchiveFont, WriteFontRecord(font));
+    ASSERT_TRUE(w.Save(dir.File("a.zqk")));
+    TGfxDb db(dir.File("a.zqk"));
+    TGfxImages images;
+    TGfxFonts fonts;
+    ASSERT_TRUE(images.LoadFromGfxDb(db));
+    ASSERT_TRUE(fonts.LoadFromGfxDb(db));
+    TGfxImage* img = images.Image("pic");
+    TGfxImage* page = fonts.Font("Face") ? fonts.Font("Face")->Image.get() : nullptr;
+    ASSERT_TRUE(img && page);
+    const uint32_t before = texel(*img, 0, 3, 3), pageBefore = texel(*page, 0, 9, 1);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(r, nullptr);
+    for (TGfxImage* i : {img, page}) {
+        ASSERT_NE(i->Texture(0)->Native(r, false, false), nullptr);
+        EXPECT_FALSE(i->Texture(0)->HasPixels());  // one copy: the renderer's
+    }
+    EXPECT_TRUE(images.HandleNotice(msgDeviceLost));
+    EXPECT_TRUE(fonts.HandleNotice(msgDeviceLost));
+    EXPECT_TRUE(images.HandleNotice(msgDeviceReset));
+    EXPECT_TRUE(fonts.HandleNotice(msgDeviceReset));
+    EXPECT_EQ(img->State(), tsReady);
+    EXPECT_EQ(page->State(), tsReady);
+    EXPECT_EQ(texel(*img, 0, 3, 3), before);
+    EXPECT_EQ(texel(*page, 0, 9, 1), pageBefore);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
 }
 
 // Placement and mirror through the software renderer.
