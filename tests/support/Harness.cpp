@@ -166,10 +166,7 @@ const std::vector<uint32_t>& GameHarness::Frame() const {
     if (d.FramesPresented() != framePresented_) {
         framePresented_ = d.FramesPresented();
         frame_.clear();
-        if (framePresented_ > 0 && d.Backend() && !d.Renderer()) {
-            // The software back end keeps the frame it presented.
-            d.Backend()->ReadFrame(frame_);
-        } else if (framePresented_ > 0 && d.Renderer()) {
+        if (framePresented_ > 0 && d.Renderer()) {
             // What the last present showed is still on the software renderer's window surface.
             DrawPending();
             frame_.assign(static_cast<std::size_t>(d.Width) * static_cast<std::size_t>(d.Height), 0);
