@@ -183,16 +183,12 @@ void DrawingPaths::tour(const std::function<void(const std::string&)>& Check) {
 // SDL's software renderer (the earlier software path) cuts each picture's
 // source rectangle short by a texel and stretches it over the quad, so its
 // frames stand up to a pixel off ours (text most): what is compared is that
-// nearly every pixel has its like within a pixel. It also blends upright
-// untextured quads whatever their effect, so the score tables' opaque tints
-// are left out.
+// nearly every pixel has its like within a pixel.
 TEST_F(DrawingPaths, SoftwareBackEndMatchesSdlsSoftwareRendererWithinAPixel) {
     attach("software");
     tour([&](const std::string& Name) {
         const Difference d = check(Name, "sdl-software");
-        if (Name != "highscores") {
-            EXPECT_LT(d.Unmatched, 800 * 600 * 3 / 200) << Name;
-        }
+        EXPECT_LT(d.Unmatched, 800 * 600 * 3 / 200) << Name;
     });
 }
 
