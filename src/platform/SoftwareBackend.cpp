@@ -563,9 +563,12 @@ void SoftwareBackend::sprite(const Sprite& S, int X, int Y, int W, int H, pixman
             const int64_t du = std::llround(S.M00 * 65536.0), dv = std::llround(S.M10 * 65536.0);
             int64_t fu = std::llround((S.M00 * (X + 0.5) + S.M01 * (y + 0.5) + S.T0) * 65536.0) + kBias + du * (from - X);
             int64_t fv = std::llround((S.M10 * (X + 0.5) + S.M11 * (y + 0.5) + S.T1) * 65536.0) + kBias + dv * (from - X);
+            // A 1:1 run sampled at texel centres: the four-texel filter would give the nearest texel.
+            const bool nearest = !S.Linear || (du == 65536 && dv == 0 && ((fu - 32768) & 0xFFFF) == 0 &&
+                                               ((fv - 32768) & 0xFFFF) == 0);
             for (int x = from; x < to; ++x, fu += du, fv += dv) {
                 uint32_t p;
-                if (!S.Linear) {
+                if (nearest) {
                     p = texel(int((fu - kBias) >> 16), int((fv - kBias) >> 16));
                 } else {
                     const int64_t gu = fu - 32768 - kBias, gv = fv - 32768 - kBias;
@@ -573,12 +576,15 @@ void SoftwareBackend::sprite(const Sprite& S, int X, int Y, int W, int H, pixman
                     const uint32_t wx = uint32_t(gu >> 8) & 0xFF, wy = uint32_t(gv >> 8) & 0xFF;
                     const uint32_t q[4] = {texel(iu, iv), texel(iu + 1, iv), texel(iu, iv + 1), texel(iu + 1, iv + 1)};
                     if ((q[0] | q[1] | q[2] | q[3]) == 0) continue;
-                    p = 0;
-                    for (int c = 0; c < 32; c += 8) {
-                        const uint32_t top = (q[0] >> c & 0xFF) * (256 - wx) + (q[1] >> c & 0xFF) * wx;
-                        const uint32_t bot = (q[2] >> c & 0xFF) * (256 - wx) + (q[3] >> c & 0xFF) * wx;
-                        p |= ((top * (256 - wy) + bot * wy + 32768) >> 16) << c;
-                    }
+                    // Two channels at a time, one in each 32-bit half: no lane can carry into the other.
+                    auto lanes = [](uint32_t T, int C) { return uint64_t(T >> C & 0xFF) | uint64_t(T >> (C + 16) & 0xFF) << 32; };
+                    auto filter = [&](int C) {
+                        const uint64_t top = lanes(q[0], C) * (256 - wx) + lanes(q[1], C) * wx;
+                        const uint64_t bot = lanes(q[2], C) * (256 - wx) + lanes(q[3], C) * wx;
+                        const uint64_t f = (top * (256 - wy) + bot * wy + (uint64_t(32768) << 32 | 32768)) >> 16;
+                        return uint32_t(f & 0xFF) << C | uint32_t(f >> 32 & 0xFF) << (C + 16);
+                    };
+                    p = filter(0) | filter(8);
                 }
                 if (p == 0) continue;
                 const uint32_t sr = ((p >> 16 & 0xFF) * tr) >> 8, sg = ((p >> 8 & 0xFF) * tg) >> 8, sb = ((p & 0xFF) * tb) >> 8;
