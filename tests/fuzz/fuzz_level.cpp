@@ -1,7 +1,5 @@
 // Level file reader on arbitrary bytes: the grid fields it leaves must stay
 // inside the 41 x 41 grid or say "no grid".
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,35 +7,14 @@
 
 #include "Level.h"
 #include "LittleEndian.h"
+#include "Scratch.h"
 #include "Unit1.h"
 
-namespace {
-
-char g_dir[] = "/tmp/fuzz-level-XXXXXX";
-std::string g_file;
-
-void cleanUp() {
-    unlink(g_file.c_str());
-    rmdir(g_dir);
-}
-
-void startUp() {
-    if (Form1) return;
-    if (!mkdtemp(g_dir)) std::abort();
-    g_file = std::string(g_dir) + "/data1";
-    std::atexit(cleanUp);
-    // Kept to the end of the process: the form outlives the window registry's teardown.
-    static TForm1* form = new TForm1();
-    Form1 = form;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    startUp();
-    if (!SaveBytes(g_file, std::vector<uint8_t>(Data, Data + Size))) std::abort();
-    TForm1& f = *Form1;
-    const bool loaded = LoadLevelFile(g_file);
+    TForm1& f = FuzzForm();
+    const std::string file = ScratchDir() + "/data1";
+    if (!SaveBytes(file, std::vector<uint8_t>(Data, Data + Size))) std::abort();
+    const bool loaded = LoadLevelFile(file);
     if (!loaded && (f.GridLastX != -1 || f.GridLastY != -1)) std::abort();
     if (loaded && Size < 3 * 128) std::abort();
     // What the stage builder walks: cells 0..40 only.
