@@ -198,6 +198,18 @@ int main() {
     int fuse = 0;
     for (int i = 0; i <= 8; ++i) fuse += f.FuseFireOn[i];
 
+    // A level file may fill the whole 41 x 41 grid: the logic of such a stage.
+    for (int x = 0; x <= 40; ++x)
+        for (int y = 0; y <= 40; ++y) new TBlock(e, 9, 172.0 + 37.0 * x, 20.0 * y);
+    std::vector<double> fullGrid;
+    for (int t = 0; t < 200; ++t) {
+        auto t0 = BenchClock::now();
+        e->Dead();
+        e->Move(0.001f);
+        ParticleManager->Update(0.01f);
+        fullGrid.push_back(ms(BenchClock::now() - t0));
+    }
+
     const double logicMedian = percentile(logic, 0.5), base = percentile(baseline, 0.5);
     std::printf("ticks: %d count\n", kTicks);
     std::printf("sprites_max: %d count\n", maxSprites);
@@ -210,6 +222,7 @@ int main() {
     std::printf("logic_update_p99: %.4f ms\n", percentile(logic, 0.99));
     std::printf("render_software_median: %.4f ms\n", percentile(render, 0.5));
     std::printf("render_software_p99: %.4f ms\n", percentile(render, 0.99));
+    std::printf("full_grid_logic_median: %.4f ms\n", percentile(fullGrid, 0.5));
     std::printf("baseline_hit_tests_median: %.4f ms\n", base);
     std::printf("logic_vs_baseline: %.2f ratio\n", base > 0 ? logicMedian / base : 0.0);
     // Goal: a tick's logic and particle update under 0.5 ms; below 1 meets it.

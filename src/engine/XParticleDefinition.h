@@ -49,12 +49,16 @@ struct TParticleDefinition {
 
     static constexpr std::size_t RecordSize = 136;
 
-    // What a record may ask for: four times the emission, life and size the
-    // game's own effects use, so that no record makes a frame costly (the
-    // cap of particles per system stays as it is).
+    // What a record may ask for, so that no record makes a frame costly (the
+    // cap of particles per system stays as it is): four times the emission
+    // and life and one and a half times the size the game's own effects use,
+    // and at most five times the particles its busiest effect keeps alive at
+    // once (emission times the shorter of emission time and life: 80 for the
+    // waterfall).
     static constexpr int32_t MaxEmission = 8000;
     static constexpr float MaxLife = 6.4f;
-    static constexpr float MaxSize = 7.2f;
+    static constexpr float MaxSize = 2.7f;
+    static constexpr float MaxAlive = 400;
 
     // The first 136 bytes of Data, kept within the bounds above; a shorter
     // record leaves the rest zero.
@@ -74,6 +78,9 @@ struct TParticleDefinition {
         keep(LifeMax, 0, MaxLife);
         for (float* size : {&SizeStart, &SizeEnd, &SizeEnd2}) keep(*size, -MaxSize, MaxSize);
         keep(SizeVar, 0, 1);
+        const float life = LifeMin > LifeMax ? LifeMin : LifeMax;
+        const float span = SystemLife < life ? SystemLife : life;  // NaN: the life
+        if (span > 0 && float(Emission) * span > MaxAlive) Emission = int32_t(MaxAlive / span);
     }
     std::vector<uint8_t> ToBytes() const {
         std::vector<uint8_t> out(RecordSize);

@@ -91,8 +91,8 @@ void TBlock::DoDraw() {
 void TBlock::CheckHits() {
     if (!Form1) return;
     TForm1& f = *Form1;
-    // Banana shots.
-    const int n = Engine ? Engine->Count() : 0;
+    // Banana shots (a full grid of blocks would otherwise look through every sprite each tick).
+    const int n = Engine && TPlayerPula::Live > 0 ? Engine->Count() : 0;
     for (int i = 0; i < n; ++i) {
         TSprite* s = Engine->Items(i);
         if (!s || s->Name != "banan") continue;

@@ -112,7 +112,10 @@ TPlayerPula::TPlayerPula(TSpriteEngine* Engine, double AX, double AY) : TSprite(
     CanCollision = false;
     SetDrawMode(1);
     Angle = 0;
+    ++Live;
 }
+
+TPlayerPula::~TPlayerPula() { --Live; }
 
 void TPlayerPula::DoMove(float) {
     Y -= 3;

@@ -106,7 +106,10 @@ private:
 class TPlayerPula : public TSprite {
 public:
     TPlayerPula(TSpriteEngine* Engine, double X, double Y);
+    ~TPlayerPula() override;
     void DoMove(float DeltaTime) override;
+    // Shots alive: the blocks look for shots among the sprites only while there are any.
+    static inline int Live = 0;
 };
 
 class TBomb;

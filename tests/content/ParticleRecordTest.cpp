@@ -85,18 +85,22 @@ TEST(ParticleRecord, ReadValuesAreKeptWithinBounds) {
     const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
     const struct {
         int32_t Emission;
-        float Life, Size, Var;
+        float SystemLife, Life, Size, Var;
         int32_t WantEmission;
         float WantLife, WantSize, WantVar;
     } cases[] = {
-        {50, 1.6f, 1.8f, 0.3f, 50, 1.6f, 1.8f, 0.3f},
-        {INT32_MAX, 3.4e38f, 3.4e38f, 3.4e38f, 8000, 6.4f, 7.2f, 1.0f},
-        {INT32_MIN, -inf, -inf, -1.0f, 0, 0.0f, -7.2f, 0.0f},
-        {0, nan, nan, nan, 0, 0.0f, 0.0f, 0.0f},
+        {50, 100000, 1.6f, 0.9f, 0.3f, 50, 1.6f, 0.9f, 0.3f},        // the waterfall
+        {2000, 0.02f, 0.6f, 0.8f, 0.3f, 2000, 0.6f, 0.8f, 0.3f},     // a burst
+        {INT32_MAX, 0.02f, 3.4e38f, 3.4e38f, 3.4e38f, 8000, 6.4f, 2.7f, 1.0f},
+        {INT32_MAX, 100000, 3.4e38f, 1.8f, 0.3f, 62, 6.4f, 1.8f, 0.3f},  // 400 alive at once
+        {1000, nan, 2.0f, 1.0f, 0.3f, 200, 2.0f, 1.0f, 0.3f},
+        {INT32_MIN, 1, -inf, -inf, -1.0f, 0, 0.0f, -2.7f, 0.0f},
+        {0, 1, nan, nan, nan, 0, 0.0f, 0.0f, 0.0f},
     };
     for (const auto& c : cases) {
         ParticleRecordSource r;
         r.Emission = c.Emission;
+        r.SystemLife = c.SystemLife;
         r.LifeMin = r.LifeMax = c.Life;
         r.SizeStart = r.SizeEnd = r.SizeEnd2 = c.Size;
         r.SizeVar = c.Var;

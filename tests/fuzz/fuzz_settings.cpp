@@ -1,57 +1,21 @@
 // The settings file reader and the decoder on arbitrary bytes: the input is
 // "Config.cfg" of a scratch folder; the counts and indexes read must stay
 // inside the tables, and a filled text must come back unchanged.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "Scratch.h"
 #include "Settings.h"
 #include "SettingsCode.h"
 #include "Unit1.h"
 
-namespace {
-
-char g_dir[] = "/tmp/fuzz-settings-XXXXXX";
-std::string g_config;
-
-void cleanUp() {
-    unlink(g_config.c_str());
-    rmdir(g_dir);
-}
-
-// The scratch folder, and the current directory kept for the fuzzer's own relative paths.
-struct InScratch {
-    int home = open(".", O_RDONLY | O_DIRECTORY);
-    InScratch() {
-        if (home < 0 || chdir(g_dir) != 0) std::abort();
-    }
-    ~InScratch() {
-        if (fchdir(home) != 0) std::abort();
-        close(home);
-    }
-};
-
-void startUp() {
-    if (Form1) return;
-    if (!mkdtemp(g_dir)) std::abort();
-    g_config = std::string(g_dir) + "/Config.cfg";
-    std::atexit(cleanUp);
-    // Kept to the end of the process: the form outlives the window registry's teardown.
-    static TForm1* form = new TForm1();
-    Form1 = form;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    startUp();
+    FuzzForm();
     const std::string input(reinterpret_cast<const char*>(Data), Size);
     {
-        std::ofstream f(g_config, std::ios::binary | std::ios::trunc);
+        std::ofstream f(ScratchDir() + "/Config.cfg", std::ios::binary | std::ios::trunc);
         f << input;
     }
     InScratch scratch;
