@@ -51,10 +51,14 @@ public:
         if (++presents_ >= 64) replay();
     }
 
+    // Inside a frame (before its present, as a device keeping its frames reads)
+    // the frame so far; between frames the last presented one.
     void ReadFrame(std::vector<uint32_t>& Pixels) override {
-        // Read inside a frame (before its present), as the device does when it keeps frames.
         replay();
-        real_->ReadFrame(Pixels);
+        if (realOpen_)
+            real_->ReadFrame(Pixels);
+        else
+            Pixels = presented_;
     }
 
     void SetWindowed(bool Windowed) override { real_->SetWindowed(Windowed); }

@@ -167,7 +167,9 @@ const std::vector<uint32_t>& GameHarness::Frame() const {
     if (d.FramesPresented() != framePresented_) {
         framePresented_ = d.FramesPresented();
         frame_.clear();
-        if (framePresented_ > 0) ReadPresentedFrame(d.Backend(), frame_);
+        // A back end a test put in front of the deferring one reads it through.
+        if (framePresented_ > 0 && d.Backend() && !ReadPresentedFrame(d.Backend(), frame_))
+            d.Backend()->ReadFrame(frame_);
     }
     return frame_;
 }
