@@ -419,6 +419,14 @@ void SoftwareBackend::texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, 
     const double m10 = (uy * by - wy * ay) / det, m11 = (wy * ax - uy * bx) / det;
     const double t0 = sx[0] - m00 * V[0].X - m01 * V[0].Y - vx0;
     const double t1 = sy[0] - m10 * V[0].X - m11 * V[0].Y - vy0;
+    // pixman's transform is 16.16 fixed point: a quad too small for it is sampled here.
+    const double fixedMax = 32767.0;
+    if (std::fabs(m00) > fixedMax || std::fabs(m01) > fixedMax || std::fabs(m10) > fixedMax ||
+        std::fabs(m11) > fixedMax || std::fabs(t0) > fixedMax || std::fabs(t1) > fixedMax) {
+        raster(B, V[0], V[1], V[2], Clip);
+        raster(B, V[0], V[2], V[3], Clip);
+        return;
+    }
 
     uint32_t* data = pixman_image_get_data(img);
     const int stride = pixman_image_get_stride(img);

@@ -1,10 +1,12 @@
-// Deferred drawing must give the pixels drawing as the calls came gives: the
-// same frames of the real game, and the order kept across a texture's change.
-#include <SDL.h>
+// Deferred drawing must give the frames that composing every frame gives: in
+// the back end alone, with a frame skipped and one drawn on top of the last,
+// and in the real game.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "Backend.h"
 #include "DeferredDrawing.h"
 #include "Harness.h"
 #include "Random.h"
@@ -21,80 +23,56 @@ private:
     bool was_;
 };
 
-SDL_Vertex vertex(float X, float Y, SDL_Color C, float U, float V) { return SDL_Vertex{{X, Y}, C, {U, V}}; }
-
-// A square at X, Y of the texture (or of colour C alone), cut by Clip.
-void square(SDL_Renderer* R, SDL_Texture* T, float X, float Y, SDL_Color C, const SDL_Rect& Clip) {
-    const SDL_Vertex v[4] = {vertex(X, Y, C, 0, 0), vertex(X + 8, Y, C, 1, 0), vertex(X + 8, Y + 8, C, 1, 1),
-                             vertex(X, Y + 8, C, 0, 1)};
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderSetClipRect(R, &Clip);
-    SDL_RenderGeometry(R, T, v, 4, idx, 6);
+// A solid quad of one colour (0xAABBGGRR).
+TDrawBatch quad(float X0, float Y0, float X1, float Y1, uint32_t Color) {
+    TDrawBatch b;
+    b.Blend = 1;
+    b.Clip = TRect{0, 0, 64, 32};
+    b.Vertices = {{X0, Y0, Color, 0, 0}, {X1, Y0, Color, 1, 0}, {X1, Y1, Color, 1, 1}, {X0, Y1, Color, 0, 1}};
+    b.Indices = {0, 1, 2, 0, 2, 3};
+    b.Shapes = {4};
+    return b;
 }
 
-// Clear; squares of a half-clear red texture copied, then blended; the texture
-// made green and a third square of it; an untextured square over the first
-// two; then the surface, read back.
-struct Drawn {
-    std::vector<uint32_t> Before, After;
-};
-Drawn drawScene() {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 8);
-    std::vector<uint32_t> red(64, 0x80FF0000u), green(64, 0xFF00FF00u);
-    SDL_UpdateTexture(t, nullptr, red.data(), 32);
-    SDL_SetRenderDrawColor(r, 0, 0, 255, 255);
-    SDL_RenderClear(r);
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    square(r, t, 0, 0, white, SDL_Rect{0, 0, 32, 16});
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    square(r, t, 8, 0, white, SDL_Rect{0, 0, 12, 16});
-    SDL_UpdateTexture(t, nullptr, green.data(), 32);
-    square(r, t, 20, 0, white, SDL_Rect{0, 0, 32, 16});
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_ADD);
-    square(r, nullptr, 4, 4, SDL_Color{0, 0, 128, 255}, SDL_Rect{0, 0, 16, 16});
-    SDL_SetRenderDrawColor(r, 9, 9, 9, 9);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_RenderSetClipRect(r, nullptr);
-    Drawn out;
-    const auto* px = static_cast<const uint32_t*>(s->pixels);
-    out.Before.assign(px, px + 32 * 16);
-    out.After.resize(32 * 16);
-    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.After.data(), 32 * 4);
-    // The program's last state is its own again after the pending calls are drawn.
-    Uint8 c[4];
-    SDL_GetRenderDrawColor(r, &c[0], &c[1], &c[2], &c[3]);
-    EXPECT_EQ(c[0] + c[1] + c[2] + c[3], 36);
-    EXPECT_EQ(SDL_RenderIsClipEnabled(r), SDL_FALSE);
-    SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(s);
-    return out;
+// Four frames: the first looked at, the second and third not, the fourth
+// drawn on top of the third and looked at after its present.
+std::vector<std::vector<uint32_t>> backendFrames(bool Deferred) {
+    DeferredSwitch mode(Deferred);
+    std::unique_ptr<TDrawBackend> b = CreateSoftwareBackend(nullptr, 64, 32);
+    EXPECT_EQ(IsDeferring(b.get()), Deferred);
+    std::vector<std::vector<uint32_t>> looks;
+    // A look reads the frame before its present, as a device keeping its frames
+    // does, or (Later) after it, as the harness does when drawing is deferred.
+    auto frame = [&](bool Clear, std::vector<TDrawBatch> Batches, bool Look, bool Later = false) {
+        b->Begin(0xFF000000u, Clear);
+        b->Submit(Batches);
+        std::vector<uint32_t> px;
+        if (Look && !(Later && Deferred)) b->ReadFrame(px);
+        b->Present();
+        if (Look && Later && Deferred) {
+            EXPECT_TRUE(ReadPresentedFrame(b.get(), px));
+        }
+        if (Look) looks.push_back(px);
+    };
+    frame(true, {quad(0, 0, 16, 16, 0xFF0000FFu)}, true);
+    frame(true, {quad(8, 4, 24, 20, 0xFF00FF00u)}, false);
+    frame(true, {quad(0, 0, 16, 16, 0xFF0000FFu), quad(30, 8, 40, 30, 0xFFFF0000u)}, false);
+    frame(false, {quad(4, 4, 36, 12, 0x80FFFFFFu)}, true, true);
+    return looks;
 }
 
-TEST(DeferredDrawing, ReadBackGivesThePixelsOfDrawingAsTheCallsCame) {
-    Drawn direct, deferred;
-    {
-        DeferredSwitch off(false);
-        direct = drawScene();
-    }
-    {
-        DeferredSwitch on(true);
-        deferred = drawScene();
-    }
-    EXPECT_EQ(deferred.After, direct.After);
-    // Copied, blended and clipped at x 12; green only after the texture changed.
-    EXPECT_EQ(direct.After[1 * 32 + 1], 0x80FF0000u);
-    EXPECT_NE(direct.After[1 * 32 + 9], 0x80FF0000u);
-    EXPECT_EQ(direct.After[1 * 32 + 13], 0xFF0000FFu);
-    EXPECT_EQ(direct.After[1 * 32 + 21], 0xFF00FF00u);
-    // The red squares had to be rasterised before the texture changed; nothing
-    // after them was drawn until the read.
-    EXPECT_EQ(deferred.Before[1 * 32 + 9], direct.After[1 * 32 + 9]);
-    EXPECT_EQ(deferred.Before[1 * 32 + 21], 0xFF0000FFu);
-    EXPECT_FALSE(DrawingPending());
+TEST(DeferredDrawing, BackEndFramesReadAreTheFramesComposedEveryTime) {
+    const auto direct = backendFrames(false);
+    const auto deferred = backendFrames(true);
+    ASSERT_EQ(direct.size(), 2u);
+    EXPECT_EQ(deferred, direct);
+    // The last frame blends over the third: its blue square, not the green one of the second.
+    const uint32_t overBlue = direct[1][10 * 64 + 35], overBlack = direct[1][10 * 64 + 26];
+    EXPECT_EQ(direct[1][20 * 64 + 35], 0xFF0000FFu);
+    EXPECT_EQ(direct[1][16 * 64 + 20], 0xFF000000u);
+    EXPECT_NE(overBlue, overBlack);
+    EXPECT_NE(overBlue, 0xFFFFFFFFu);
+    EXPECT_EQ(overBlue & 0xFFu, 0xFFu);
 }
 
 // The real game on its compiled data: logos, the main menu and its effects,

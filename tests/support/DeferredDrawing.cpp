@@ -2,195 +2,126 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <vector>
+#include <memory>
+#include <utility>
 
-extern "C" {
-int __real_SDL_RenderClear(SDL_Renderer* Renderer);
-int __real_SDL_RenderGeometry(SDL_Renderer* Renderer, SDL_Texture* Texture, const SDL_Vertex* Vertices,
-                              int NumVertices, const int* Indices, int NumIndices);
-int __real_SDL_RenderReadPixels(SDL_Renderer* Renderer, const SDL_Rect* Rect, Uint32 Format, void* Pixels,
-                                int Pitch);
-int __real_SDL_SetRenderTarget(SDL_Renderer* Renderer, SDL_Texture* Texture);
-void __real_SDL_DestroyRenderer(SDL_Renderer* Renderer);
-int __real_SDL_UpdateTexture(SDL_Texture* Texture, const SDL_Rect* Rect, const void* Pixels, int Pitch);
-int __real_SDL_LockTexture(SDL_Texture* Texture, const SDL_Rect* Rect, void** Pixels, int* Pitch);
-void __real_SDL_DestroyTexture(SDL_Texture* Texture);
-}
+#include "Backend.h"
+
+std::unique_ptr<TDrawBackend> realCreateSoftwareBackend(SDL_Window* Window, int Width, int Height) __asm__(
+    "__real__Z21CreateSoftwareBackendP10SDL_Windowii");
+std::unique_ptr<TDrawBackend> wrapCreateSoftwareBackend(SDL_Window* Window, int Width, int Height) __asm__(
+    "__wrap__Z21CreateSoftwareBackendP10SDL_Windowii");
 
 namespace {
 
-// The renderer state a clear or a geometry call depends on.
-struct RendererState {
-    SDL_Rect Viewport{};
-    float ScaleX = 1, ScaleY = 1;
-    bool ClipOn = false;
-    SDL_Rect Clip{};
-    SDL_BlendMode Blend = SDL_BLENDMODE_NONE;
-    Uint8 R = 0, G = 0, B = 0, A = 0;
-};
-
-struct TextureState {
-    SDL_BlendMode Blend = SDL_BLENDMODE_NONE;
-    SDL_ScaleMode Scale = SDL_ScaleModeNearest;
-    Uint8 R = 255, G = 255, B = 255, A = 255;
-};
-
-struct Call {
-    SDL_Renderer* Renderer;
-    bool Clear;
-    RendererState State;
-    SDL_Texture* Texture = nullptr;
-    TextureState TexState;
-    std::vector<SDL_Vertex> Vertices;
-    std::vector<int> Indices;
-};
-
 bool g_deferred = false;
-std::vector<Call> g_pending;
 
-RendererState rendererState(SDL_Renderer* R) {
-    RendererState s;
-    SDL_RenderGetViewport(R, &s.Viewport);
-    SDL_RenderGetScale(R, &s.ScaleX, &s.ScaleY);
-    s.ClipOn = SDL_RenderIsClipEnabled(R) == SDL_TRUE;
-    SDL_RenderGetClipRect(R, &s.Clip);
-    SDL_GetRenderDrawBlendMode(R, &s.Blend);
-    SDL_GetRenderDrawColor(R, &s.R, &s.G, &s.B, &s.A);
-    return s;
-}
+// Keeps the calls since the last frame the back end composed and replays them
+// in order when a frame is read. A frame begun on a clear needs nothing before
+// it: the back end composes it against the last frame it composed itself.
+// Batches keep their texture pointers until then, so a frame must be read
+// before the textures it drew go.
+class DeferredBackend : public TDrawBackend {
+public:
+    explicit DeferredBackend(std::unique_ptr<TDrawBackend> Real) : real_(std::move(Real)) {}
 
-void setRendererState(SDL_Renderer* R, const RendererState& S) {
-    SDL_RenderSetScale(R, S.ScaleX, S.ScaleY);
-    SDL_RenderSetViewport(R, &S.Viewport);
-    SDL_RenderSetClipRect(R, S.ClipOn ? &S.Clip : nullptr);
-    SDL_SetRenderDrawBlendMode(R, S.Blend);
-    SDL_SetRenderDrawColor(R, S.R, S.G, S.B, S.A);
-}
+    std::string Name() const override { return real_->Name(); }
 
-TextureState textureState(SDL_Texture* T) {
-    TextureState s;
-    SDL_GetTextureBlendMode(T, &s.Blend);
-    SDL_GetTextureScaleMode(T, &s.Scale);
-    SDL_GetTextureColorMod(T, &s.R, &s.G, &s.B);
-    SDL_GetTextureAlphaMod(T, &s.A);
-    return s;
-}
-
-void setTextureState(SDL_Texture* T, const TextureState& S) {
-    SDL_SetTextureBlendMode(T, S.Blend);
-    SDL_SetTextureScaleMode(T, S.Scale);
-    SDL_SetTextureColorMod(T, S.R, S.G, S.B);
-    SDL_SetTextureAlphaMod(T, S.A);
-}
-
-void drawPendingOf(SDL_Renderer* R) {
-    if (g_pending.empty()) return;
-    std::vector<Call> calls;
-    calls.swap(g_pending);
-    // The state the program set last is put back once the calls are drawn.
-    const RendererState now = rendererState(R);
-    std::vector<std::pair<SDL_Texture*, TextureState>> textures;
-    for (const Call& c : calls) {
-        if (c.Renderer != R) continue;
-        if (c.Texture && std::none_of(textures.begin(), textures.end(), [&](const auto& t) { return t.first == c.Texture; }))
-            textures.emplace_back(c.Texture, textureState(c.Texture));
-        setRendererState(R, c.State);
-        if (c.Clear) {
-            __real_SDL_RenderClear(R);
-            continue;
+    void Begin(uint32_t Color, bool Clear) override {
+        if (Clear && !open_) {
+            // The frames recorded so far are never seen; the back end only needs its own open frame closed.
+            ops_.clear();
+            presents_ = 0;
+            if (realOpen_) ops_.push_back(Op{Op::Present, 0, false, {}});
         }
-        if (c.Texture) setTextureState(c.Texture, c.TexState);
-        __real_SDL_RenderGeometry(R, c.Texture, c.Vertices.data(), static_cast<int>(c.Vertices.size()),
-                                  c.Indices.empty() ? nullptr : c.Indices.data(), static_cast<int>(c.Indices.size()));
+        open_ = true;
+        ops_.push_back(Op{Op::Begin, Color, Clear, {}});
     }
-    for (const auto& [t, s] : textures) setTextureState(t, s);
-    setRendererState(R, now);
-    for (Call& c : calls)
-        if (c.Renderer != R) g_pending.push_back(std::move(c));
-}
 
-bool uses(SDL_Texture* T) {
-    return std::any_of(g_pending.begin(), g_pending.end(), [&](const Call& c) { return c.Texture == T; });
-}
-
-// Before a texture changes or goes, the calls that drew with it are rasterised.
-void drawPendingWith(SDL_Texture* T) {
-    while (T && uses(T)) {
-        auto it = std::find_if(g_pending.begin(), g_pending.end(), [&](const Call& c) { return c.Texture == T; });
-        drawPendingOf(it->Renderer);
+    void Submit(std::vector<TDrawBatch>& Batches) override {
+        open_ = true;
+        ops_.push_back(Op{Op::Submit, 0, false, std::move(Batches)});
+        Batches.clear();
     }
-}
+
+    void Present() override {
+        open_ = false;
+        ops_.push_back(Op{Op::Present, 0, false, {}});
+        // Frames drawn on top of the last one chain up; a long chain is composed.
+        if (++presents_ >= 64) replay();
+    }
+
+    // Inside a frame (before its present, as a device keeping its frames reads)
+    // the frame so far; between frames the last presented one.
+    void ReadFrame(std::vector<uint32_t>& Pixels) override {
+        replay();
+        if (realOpen_)
+            real_->ReadFrame(Pixels);
+        else
+            Pixels = presented_;
+    }
+
+    void SetWindowed(bool Windowed) override { real_->SetWindowed(Windowed); }
+    SDL_Renderer* Renderer() const override { return real_->Renderer(); }
+
+    // The last presented frame.
+    void ReadPresented(std::vector<uint32_t>& Pixels) {
+        replay();
+        Pixels = presented_;
+    }
+
+private:
+    struct Op {
+        enum Kind { Begin, Submit, Present } What;
+        uint32_t Color;
+        bool Clear;
+        std::vector<TDrawBatch> Batches;
+    };
+
+    void replay() {
+        std::vector<Op> ops;
+        ops.swap(ops_);
+        presents_ = 0;
+        std::size_t lastPresent = ops.size();
+        for (std::size_t i = 0; i < ops.size(); ++i)
+            if (ops[i].What == Op::Present) lastPresent = i;
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            Op& op = ops[i];
+            switch (op.What) {
+                case Op::Begin: real_->Begin(op.Color, op.Clear); break;
+                case Op::Submit: real_->Submit(op.Batches); break;
+                case Op::Present:
+                    if (i == lastPresent) real_->ReadFrame(presented_);
+                    real_->Present();
+                    break;
+            }
+            realOpen_ = op.What != Op::Present;
+        }
+    }
+
+    std::unique_ptr<TDrawBackend> real_;
+    std::vector<Op> ops_;
+    std::vector<uint32_t> presented_;
+    bool open_ = false, realOpen_ = false;
+    int presents_ = 0;
+};
 
 }  // namespace
 
-void SetDrawingDeferred(bool On) {
-    if (!On) DrawPending();
-    g_deferred = On;
+std::unique_ptr<TDrawBackend> wrapCreateSoftwareBackend(SDL_Window* Window, int Width, int Height) {
+    std::unique_ptr<TDrawBackend> real = realCreateSoftwareBackend(Window, Width, Height);
+    if (!real || !g_deferred) return real;
+    return std::make_unique<DeferredBackend>(std::move(real));
 }
 
+void SetDrawingDeferred(bool On) { g_deferred = On; }
 bool DrawingDeferred() { return g_deferred; }
 
-void DrawPending() {
-    while (!g_pending.empty()) drawPendingOf(g_pending.front().Renderer);
-}
+bool IsDeferring(const TDrawBackend* Backend) { return dynamic_cast<const DeferredBackend*>(Backend) != nullptr; }
 
-bool DrawingPending() { return !g_pending.empty(); }
-
-extern "C" {
-
-int __wrap_SDL_RenderClear(SDL_Renderer* Renderer) {
-    if (!g_deferred || !Renderer) return __real_SDL_RenderClear(Renderer);
-    // A clear covers everything drawn before it on this renderer.
-    g_pending.erase(std::remove_if(g_pending.begin(), g_pending.end(),
-                                   [&](const Call& c) { return c.Renderer == Renderer; }),
-                    g_pending.end());
-    g_pending.push_back(Call{Renderer, true, rendererState(Renderer), nullptr, {}, {}, {}});
-    return 0;
-}
-
-int __wrap_SDL_RenderGeometry(SDL_Renderer* Renderer, SDL_Texture* Texture, const SDL_Vertex* Vertices,
-                              int NumVertices, const int* Indices, int NumIndices) {
-    if (!g_deferred || !Renderer || !Vertices || NumVertices <= 0 || NumIndices < 0 || (NumIndices > 0 && !Indices))
-        return __real_SDL_RenderGeometry(Renderer, Texture, Vertices, NumVertices, Indices, NumIndices);
-    Call c{Renderer, false, rendererState(Renderer), Texture, {}, {}, {}};
-    if (Texture) c.TexState = textureState(Texture);
-    c.Vertices.assign(Vertices, Vertices + NumVertices);
-    if (NumIndices > 0) c.Indices.assign(Indices, Indices + NumIndices);
-    g_pending.push_back(std::move(c));
-    return 0;
-}
-
-int __wrap_SDL_RenderReadPixels(SDL_Renderer* Renderer, const SDL_Rect* Rect, Uint32 Format, void* Pixels,
-                                int Pitch) {
-    drawPendingOf(Renderer);
-    return __real_SDL_RenderReadPixels(Renderer, Rect, Format, Pixels, Pitch);
-}
-
-int __wrap_SDL_SetRenderTarget(SDL_Renderer* Renderer, SDL_Texture* Texture) {
-    drawPendingOf(Renderer);
-    return __real_SDL_SetRenderTarget(Renderer, Texture);
-}
-
-void __wrap_SDL_DestroyRenderer(SDL_Renderer* Renderer) {
-    g_pending.erase(std::remove_if(g_pending.begin(), g_pending.end(),
-                                   [&](const Call& c) { return c.Renderer == Renderer; }),
-                    g_pending.end());
-    __real_SDL_DestroyRenderer(Renderer);
-}
-
-int __wrap_SDL_UpdateTexture(SDL_Texture* Texture, const SDL_Rect* Rect, const void* Pixels, int Pitch) {
-    drawPendingWith(Texture);
-    return __real_SDL_UpdateTexture(Texture, Rect, Pixels, Pitch);
-}
-
-int __wrap_SDL_LockTexture(SDL_Texture* Texture, const SDL_Rect* Rect, void** Pixels, int* Pitch) {
-    drawPendingWith(Texture);
-    return __real_SDL_LockTexture(Texture, Rect, Pixels, Pitch);
-}
-
-void __wrap_SDL_DestroyTexture(SDL_Texture* Texture) {
-    drawPendingWith(Texture);
-    __real_SDL_DestroyTexture(Texture);
-}
+bool ReadPresentedFrame(TDrawBackend* Backend, std::vector<uint32_t>& Pixels) {
+    auto* d = dynamic_cast<DeferredBackend*>(Backend);
+    if (!d) return false;
+    d->ReadPresented(Pixels);
+    return true;
 }

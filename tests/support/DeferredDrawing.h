@@ -1,19 +1,19 @@
-// Deferred drawing for test programs: the renderer's clears and geometry are
-// recorded instead of rasterised, and rasterised only when something needs
-// their pixels (a read-back, or a change to a texture they use). A run that
-// looks at few of its frames pays only for those. The programs that link it
-// route the renderer calls through it with the linker's --wrap (see
+// Deferred drawing for test programs: the software back end's frames are
+// recorded and composed only when one is read back, so a long run that looks
+// at few of its frames pays only for those. The programs that link it have
+// the device's software back end made through it (the linker's --wrap, see
 // tallowick_deferred_drawing in the top CMakeLists.txt).
 #pragma once
 
-struct SDL_Renderer;
+#include <cstdint>
+#include <vector>
 
-// Off (the default), every call goes straight to the renderer. Turning it off
-// rasterises what is pending first.
+class TDrawBackend;
+
+// Whether back ends made from now on defer their drawing (off by default).
 void SetDrawingDeferred(bool On);
 bool DrawingDeferred();
-// Rasterises the recorded calls now, in their order and with the renderer and
-// texture state each was made with.
-void DrawPending();
-// Whether calls are waiting to be rasterised.
-bool DrawingPending();
+// True when Backend defers; it then leaves the last presented frame in
+// Pixels (0xFFRRGGBB), composed now if it was not yet.
+bool IsDeferring(const TDrawBackend* Backend);
+bool ReadPresentedFrame(TDrawBackend* Backend, std::vector<uint32_t>& Pixels);

@@ -38,12 +38,13 @@ GameHarness::GameHarness(const std::string& RunDir) {
     Form1 = form_.get();
     app.SetMainForm(form_.get());
     form_->CreateWindowHandle();
-    // Deferred, a frame is read back when it is looked at, not at every present.
-    form_->Device->KeepFrames = !DrawingDeferred();
+    form_->Device->KeepFrames = true;
     app.AddFrameTimer(&form_->Timer);
     app.AddTimer(&form_->Timer1);
     guarded([&] { form_->FormCreate(); });
     started_ = !app.Terminated();
+    // A deferring back end gives a frame when it is looked at, not at every present.
+    if (IsDeferring(form_->Device->Backend())) form_->Device->KeepFrames = false;
 }
 
 GameHarness::~GameHarness() {
@@ -166,16 +167,9 @@ const std::vector<uint32_t>& GameHarness::Frame() const {
     if (d.FramesPresented() != framePresented_) {
         framePresented_ = d.FramesPresented();
         frame_.clear();
-        if (framePresented_ > 0 && d.Renderer()) {
-            // What the last present showed is still on the software renderer's window surface.
-            DrawPending();
-            frame_.assign(static_cast<std::size_t>(d.Width) * static_cast<std::size_t>(d.Height), 0);
-            SDL_Rect all{0, 0, d.Width, d.Height};
-            SDL_RenderReadPixels(d.Renderer(), &all, SDL_PIXELFORMAT_ARGB8888, frame_.data(), d.Width * 4);
-        } else if (framePresented_ > 0 && d.Backend()) {
-            // The software back end keeps the presented frame in its own surface.
+        // A back end a test put in front of the deferring one reads it through.
+        if (framePresented_ > 0 && d.Backend() && !ReadPresentedFrame(d.Backend(), frame_))
             d.Backend()->ReadFrame(frame_);
-        }
     }
     return frame_;
 }
