@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "Canvas.h"
+#include "DeferredDrawing.h"
 #include "Device.h"
 
 namespace {
@@ -41,6 +42,7 @@ public:
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 
 struct CanvasPixels : ::testing::Test {
+    DeferredSwitch direct{false};  // the real back end's damage and presenting
     TFormBase form;
     std::unique_ptr<TGfxDevice> device;
     std::unique_ptr<TGfxCanvas> canvas;

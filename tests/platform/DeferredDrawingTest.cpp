@@ -15,14 +15,6 @@
 
 namespace {
 
-struct DeferredSwitch {
-    explicit DeferredSwitch(bool On) : was_(DrawingDeferred()) { SetDrawingDeferred(On); }
-    ~DeferredSwitch() { SetDrawingDeferred(was_); }
-
-private:
-    bool was_;
-};
-
 // A solid quad of one colour (0xAABBGGRR).
 TDrawBatch quad(float X0, float Y0, float X1, float Y1, uint32_t Color) {
     TDrawBatch b;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Backend.h"
+#include "DeferredDrawing.h"
 #include "Device.h"
 #include "GuiBase.h"
 #include "Harness.h"
@@ -89,6 +90,7 @@ std::string framesDir() {
 
 // The game on the software back end, with a second back end drawing the same frames.
 struct DrawingPaths : ::testing::Test {
+    DeferredSwitch direct{false};  // every frame composed and presented as the game does
     MenuRunDir run;
     GameHarness h{run.Path()};
     TForm1& f = h.Form();

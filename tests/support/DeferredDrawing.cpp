@@ -7,10 +7,10 @@
 
 #include "Backend.h"
 
-std::unique_ptr<TDrawBackend> realCreateSoftwareBackend(SDL_Window* Window, int Width, int Height) __asm__(
-    "__real__Z21CreateSoftwareBackendP10SDL_Windowii");
-std::unique_ptr<TDrawBackend> wrapCreateSoftwareBackend(SDL_Window* Window, int Width, int Height) __asm__(
-    "__wrap__Z21CreateSoftwareBackendP10SDL_Windowii");
+std::unique_ptr<TDrawBackend> realCreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage) __asm__(
+    "__real__Z21CreateSoftwareBackendP10SDL_Windowiib");
+std::unique_ptr<TDrawBackend> wrapCreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage) __asm__(
+    "__wrap__Z21CreateSoftwareBackendP10SDL_Windowiib");
 
 namespace {
 
@@ -108,8 +108,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TDrawBackend> wrapCreateSoftwareBackend(SDL_Window* Window, int Width, int Height) {
-    std::unique_ptr<TDrawBackend> real = realCreateSoftwareBackend(Window, Width, Height);
+std::unique_ptr<TDrawBackend> wrapCreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage) {
+    std::unique_ptr<TDrawBackend> real = realCreateSoftwareBackend(Window, Width, Height, Damage);
     if (!real || !g_deferred) return real;
     return std::make_unique<DeferredBackend>(std::move(real));
 }

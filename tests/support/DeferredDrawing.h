@@ -17,3 +17,16 @@ bool DrawingDeferred();
 // Pixels (0xFFRRGGBB), composed now if it was not yet.
 bool IsDeferring(const TDrawBackend* Backend);
 bool ReadPresentedFrame(TDrawBackend* Backend, std::vector<uint32_t>& Pixels);
+
+// Sets deferral for its lifetime, then puts the old setting back; a test that
+// measures the real back end's own presenting holds one off.
+class DeferredSwitch {
+public:
+    explicit DeferredSwitch(bool On) : was_(DrawingDeferred()) { SetDrawingDeferred(On); }
+    ~DeferredSwitch() { SetDrawingDeferred(was_); }
+    DeferredSwitch(const DeferredSwitch&) = delete;
+    DeferredSwitch& operator=(const DeferredSwitch&) = delete;
+
+private:
+    bool was_;
+};
