@@ -3,9 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "GuiBase.h"
 #include "Harness.h"
+#include "Unit1.h"
 
 class MenuRunDir {
 public:
@@ -37,4 +40,19 @@ inline void ClickAt(GameHarness& H, int X, int Y) {
     H.MouseDown(X, Y);
     H.MouseUp(X, Y);
     H.Step();
+}
+
+// A click in the middle of a shown control; false when it is not shown.
+inline bool ClickControl(GameHarness& H, const char* Name) {
+    TGuiControl* c = H.Form().GuiBase->FindControl(Name);
+    if (!c || !c->Visible) return false;
+    const TRect r = c->GetScreenRect();
+    ClickAt(H, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    return true;
+}
+
+// Steps until Done holds or Budget ticks have run; true when it held.
+inline bool StepUntil(GameHarness& H, const std::function<bool()>& Done, int Budget) {
+    for (int i = 0; i < Budget && !Done(); ++i) H.Step();
+    return Done();
 }

@@ -120,17 +120,8 @@ struct DrawingPaths : ::testing::Test {
         f.Device->SwapBackend(std::move(t));
     }
     void tour(const std::function<void(const std::string&)>& Check);
-    bool click(const char* Name) {
-        TGuiControl* c = f.GuiBase->FindControl(Name);
-        if (!c || !c->Visible) return false;
-        const TRect r = c->GetScreenRect();
-        ClickAt(h, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-        return true;
-    }
-    bool stepUntil(const std::function<bool()>& Done, int Budget) {
-        for (int i = 0; i < Budget && !Done(); ++i) h.Step();
-        return Done();
-    }
+    bool click(const char* Name) { return ClickControl(h, Name); }
+    bool stepUntil(const std::function<bool()>& Done, int Budget) { return StepUntil(h, Done, Budget); }
     // The last frame of both back ends; saved side by side when they differ.
     Difference check(const std::string& Name, const std::string& Other) {
         std::vector<uint32_t> mine, theirs, map;

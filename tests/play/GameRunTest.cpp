@@ -44,22 +44,8 @@ struct GameRun : ::testing::Test {
         ParticleSeed = 0;
     }
     void TearDown() override { PlayerCount = 0; }
-    // A click in the middle of a shown control; false when it is not shown.
-    bool click(const char* Name) {
-        TGuiControl* c = f.GuiBase->FindControl(Name);
-        if (!c || !c->Visible) return false;
-        const TRect r = c->GetScreenRect();
-        ClickAt(h, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-        return true;
-    }
-    // Steps until Done holds or the budget runs out; true when it held.
-    bool stepUntil(const std::function<bool()>& Done, int Budget) {
-        for (int i = 0; i < Budget; ++i) {
-            if (Done()) return true;
-            h.Step();
-        }
-        return Done();
-    }
+    bool click(const char* Name) { return ClickControl(h, Name); }
+    bool stepUntil(const std::function<bool()>& Done, int Budget) { return StepUntil(h, Done, Budget); }
     // From the main menu's start button through the easy difficulty.
     void newGame() {
         ASSERT_TRUE(click("b_mainmenu_startgame"));
