@@ -582,7 +582,14 @@ void SoftwareBackend::sprite(const Sprite& S, int X, int Y, int W, int H, pixman
                     const int64_t gu = fu - 32768 - kBias, gv = fv - 32768 - kBias;
                     const int iu = int(gu >> 16), iv = int(gv >> 16);
                     const uint32_t wx = uint32_t(gu >> 8) & 0xFF, wy = uint32_t(gv >> 8) & 0xFF;
-                    const uint32_t q[4] = {texel(iu, iv), texel(iu + 1, iv), texel(iu, iv + 1), texel(iu + 1, iv + 1)};
+                    uint32_t q[4];
+                    if (iu >= S.X0 && iv >= S.Y0 && iu + 1 < S.X1 && iv + 1 < S.Y1) {
+                        // All four inside the pattern: two rows of two neighbours.
+                        const uint32_t* t = S.Texels + std::size_t(iv) * std::size_t(S.Stride) + std::size_t(iu);
+                        q[0] = t[0], q[1] = t[1], q[2] = t[S.Stride], q[3] = t[S.Stride + 1];
+                    } else {
+                        q[0] = texel(iu, iv), q[1] = texel(iu + 1, iv), q[2] = texel(iu, iv + 1), q[3] = texel(iu + 1, iv + 1);
+                    }
                     if ((q[0] | q[1] | q[2] | q[3]) == 0) continue;
                     // Two channels at a time, one in each 32-bit half: no lane can carry into the other.
                     auto lanes = [](uint32_t T, int C) { return uint64_t(T >> C & 0xFF) | uint64_t(T >> (C + 16) & 0xFF) << 32; };
