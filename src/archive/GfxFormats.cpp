@@ -1,5 +1,7 @@
 #include "GfxFormats.h"
 
+#include <algorithm>
+
 #include <bit>
 #include <cstring>
 
@@ -75,6 +77,11 @@ void DecodePixelRow(const uint8_t* Source, uint32_t* Dest, int Count, int Format
         return;
     default: {
         const int bpp = StoredBytesPerPixel(Format);
+        if (bpp == 0) {
+            // A format without bytes decodes every pixel alike.
+            std::fill(Dest, Dest + Count, DecodePixel(Source, Format));
+            return;
+        }
         for (int i = 0; i < Count; ++i) Dest[i] = DecodePixel(Source + std::size_t(i) * std::size_t(bpp), Format);
     }
     }

@@ -29,7 +29,7 @@ bool TGfxImage::Prepare() { return PreparePatterns(); }
 
 // The sizes a pixel-less record or a bitmap asks for must fit the caps before anything is allocated.
 static bool textureSizesFit(int Width, int Height, int Count) {
-    if (Width <= 0 || Height <= 0 || Count < 0) return false;
+    if (Width <= 0 || Height <= 0 || Count < 0 || Count > kMaxImageTextures) return false;
     if (Width > kMaxTextureSide || Height > kMaxTextureSide) return false;
     return int64_t(Width) * Height * Count <= kMaxImagePixels;
 }
@@ -37,7 +37,7 @@ static bool textureSizesFit(int Width, int Height, int Count) {
 // A record that stores its pixels is bounded by its own bytes: Count textures
 // of Width x Height at BytesPerPixel must lie within Remaining.
 static bool texturesFitBytes(int Width, int Height, int Count, int BytesPerPixel, std::size_t Remaining) {
-    if (Width <= 0 || Height <= 0 || Count < 0 || BytesPerPixel <= 0) return false;
+    if (Width <= 0 || Height <= 0 || Count < 0 || Count > kMaxImageTextures || BytesPerPixel <= 0) return false;
     const uint64_t rest = Remaining;
     const uint64_t texels = uint64_t(Width) * uint64_t(Height);  // below 2^62
     if (texels > rest) return false;

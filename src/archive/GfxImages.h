@@ -25,6 +25,8 @@ constexpr int kImageHeaderSize = 33;
 // format (or a picture file) may ask for; other records are bounded by their bytes.
 constexpr int kMaxTextureSide = 8192;
 constexpr int64_t kMaxImagePixels = int64_t(1) << 22;
+// Most textures one image may have: each is an object of its own, whatever its size.
+constexpr int kMaxImageTextures = 1024;
 
 class TGfxImage : public TGfxMultiTexture {
 public:

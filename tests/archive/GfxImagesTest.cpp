@@ -221,6 +221,9 @@ TEST(GfxImage, OnlyThePixelLessFormatIsCappedInSize) {
         {11, 8193, 4, 1, false, 0, 0},
         {11, 2049, 2048, 1, false, 0, 0},
         {11, 2048, 2048, 2, false, 0, 0},
+        {11, 2, 2, 1024, true, 0xFFFFFFFFu, 0xFFFFFFFFu},       // the most textures an image may have
+        {11, 2, 2, 1025, false, 0, 0},
+        {10, 2, 2, 1025, false, 0, 0},                          // its bytes do not lift the texture count
     };
     for (const Case& c : cases) {
         ImageRecordSource s;
