@@ -1,11 +1,14 @@
 // The software back end: the frame's batches are composited with pixman into
 // one frame surface. Each frame's shapes are compared with the last frame's;
 // only the tiles that hold a changed shape are redrawn (every shape that
-// touches them, clipped to them) and presented.
+// touches them, clipped to them) and presented. A change under a later shape
+// that covers a tile with opaque pixels leaves that tile as it was, and a large
+// slanted shape marks only the tiles along its outline's rows.
 #include <SDL.h>
 #include <pixman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -23,6 +26,28 @@ struct Shape {
     uint8_t Count;   // 3 or 4 vertices; 0 for the clear
     uint64_t Key;
     pixman_box32_t Bounds;
+    int32_t Outline = -1;  // the shape's outline, for a large slanted one
+};
+
+// Up to two convex polygons of four corners (three for a triangle) that
+// together hold every pixel centre a shape may draw.
+struct Outline {
+    float X[2][4], Y[2][4];
+    uint8_t N[2] = {0, 0};
+};
+
+// Pixels of Box that a shape draws independently of what lies beneath: all of
+// them (no Texture), or those whose texel (pixel - (Dx, Dy)) is opaque.
+struct Cover {
+    uint32_t Shape;
+    pixman_box32_t Box;
+    TGfxTexture* Texture;
+    uint64_t Version;
+    int Dx, Dy;
+    bool operator==(const Cover& O) const {
+        return Box.x1 == O.Box.x1 && Box.y1 == O.Box.y1 && Box.x2 == O.Box.x2 && Box.y2 == O.Box.y2 &&
+               Texture == O.Texture && Version == O.Version && Dx == O.Dx && Dy == O.Dy;
+    }
 };
 
 inline uint64_t mix(uint64_t h, uint64_t v) {
@@ -52,8 +77,11 @@ public:
         cols_ = (w_ + kTile - 1) / kTile;
         rows_ = (h_ + kTile - 1) / kTile;
         tiles_.assign(std::size_t(cols_) * std::size_t(rows_), 0);
+        occ_.assign(tiles_.size(), -1);
+        prevOcc_ = occ_;
         pixman_region32_init(&damage_);
         if (window_) SDL_AddEventWatch(&SoftwareBackend::mapMouse, this);
+        findPeriod();
     }
     ~SoftwareBackend() override {
         if (window_) SDL_DelEventWatch(&SoftwareBackend::mapMouse, this);
@@ -111,7 +139,10 @@ public:
                 bx.y1 = std::max(bx.y1, clip.y1);
                 bx.x2 = std::min(bx.x2, clip.x2);
                 bx.y2 = std::min(bx.y2, clip.y2);
-                if (bx.x1 < bx.x2 && bx.y1 < bx.y2) shapes_.push_back(Shape{index, first, n, key, bx});
+                if (bx.x1 < bx.x2 && bx.y1 < bx.y2) {
+                    shapes_.push_back(Shape{index, first, n, key, bx});
+                    if (damageOn_) describe(x, shapes_.back());
+                }
                 first += n;
             }
         }
@@ -125,6 +156,12 @@ public:
     }
 
     void Present() override {
+        if (dropFrame()) {
+            presented_ = 0;
+            open_ = false;
+            dropped_ = true;
+            return;
+        }
         compose();
         presented_ = 0;
         int n = 0;
@@ -144,24 +181,95 @@ public:
 private:
     void startFrame() {
         if (open_) return;
+        if (composed_) {
+            std::swap(prevShapes_, shapes_);
+            std::swap(prevOutlines_, outlines_);
+            std::swap(prevOcc_, occ_);
+        } else if (!dropped_) {
+            havePrev_ = false;  // a frame left undrawn leaves the surface behind its shapes: the next is drawn whole
+        }
+        // After a dropped frame the next is compared with the last one drawn.
         open_ = true;
         composed_ = false;
+        dropped_ = false;
         onTop_ = false;
-        std::swap(prevShapes_, shapes_);
         shapes_.clear();
+        outlines_.clear();
+        covers_.clear();
         batches_.clear();
     }
 
-    void markTiles(const pixman_box32_t& B) {
-        int c0 = std::max(0, B.x1 / kTile), c1 = std::min(cols_ - 1, (B.x2 - 1) / kTile);
-        int r0 = std::max(0, B.y1 / kTile), r1 = std::min(rows_ - 1, (B.y2 - 1) / kTile);
-        for (int r = r0; r <= r1; ++r)
-            std::fill(tiles_.begin() + r * cols_ + c0, tiles_.begin() + r * cols_ + c1 + 1, uint8_t(1));
+    // Frames are shown at most at the display's refresh rate (60 Hz where it is not known), as the
+    // renderer shows them with vsync: a frame due before the display can show it is dropped undrawn.
+    // Frames drawn over the last one, or already composed, are always shown; without a real display
+    // (offscreen, dummy or no window) every frame is.
+    bool dropFrame() {
+        if (!window_ || onTop_ || composed_ || period_ <= 0) return false;
+        const double now = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+        if (now < nextShow_) return true;
+        nextShow_ = std::max(nextShow_ + period_, now);
+        return false;
+    }
+    void findPeriod() {
+        period_ = 0;
+        if (!window_) return;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return;
+        SDL_DisplayMode mode{};
+        const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        period_ = 1000.0 / hz;
+    }
+
+    void describe(const TDrawBatch& B, Shape& S);
+    void findCovers();
+    bool coverOpaque(const Cover& C, int Tile);
+    // Marks the tiles of S (number Index of its frame) that no later opaque shape of that frame hides.
+    void markShape(const Shape& S, int32_t Index, const std::vector<Outline>& Outlines, const std::vector<int32_t>& Occ) {
+        const int c0 = std::max(0, S.Bounds.x1 / kTile), c1 = std::min(cols_ - 1, (S.Bounds.x2 - 1) / kTile);
+        const int r0 = std::max(0, S.Bounds.y1 / kTile), r1 = std::min(rows_ - 1, (S.Bounds.y2 - 1) / kTile);
+        const Outline* o = S.Outline >= 0 ? &Outlines[std::size_t(S.Outline)] : nullptr;
+        for (int r = r0; r <= r1; ++r) {
+            int from = c0, to = c1;
+            if (o) {
+                // The outline's reach in this row of tiles, a pixel wider on every side.
+                const double ya = r * kTile - 1.0, yb = (r + 1) * kTile + 1.0;
+                double lo = 1e30, hi = -1e30;
+                for (int k = 0; k < 2; ++k) stripReach(o->X[k], o->Y[k], o->N[k], ya, yb, lo, hi);
+                if (hi < lo) continue;
+                from = std::max(c0, int(std::floor((lo - 1.0) / kTile)));
+                to = std::min(c1, int(std::floor((hi + 1.0) / kTile)));
+            }
+            for (int c = from; c <= to; ++c) {
+                const std::size_t t = std::size_t(r * cols_ + c);
+                if (Occ[t] <= Index) tiles_[t] = 1;
+            }
+        }
+    }
+    // Widens [Lo, Hi] to the x that convex polygon (X, Y) of N corners reaches between heights Ya and Yb.
+    static void stripReach(const float* X, const float* Y, int N, double Ya, double Yb, double& Lo, double& Hi) {
+        for (int i = 0; i < N; ++i) {
+            double x0 = X[i], y0 = Y[i], x1 = X[(i + 1) % N], y1 = Y[(i + 1) % N];
+            if (y0 > y1) {
+                std::swap(x0, x1);
+                std::swap(y0, y1);
+            }
+            if (y1 < Ya || y0 > Yb) continue;
+            if (y1 - y0 < 1e-9) {
+                Lo = std::min({Lo, x0, x1});
+                Hi = std::max({Hi, x0, x1});
+                continue;
+            }
+            const double ta = std::max(Ya, y0), tb = std::min(Yb, y1);
+            const double xa = x0 + (x1 - x0) * (ta - y0) / (y1 - y0), xb = x0 + (x1 - x0) * (tb - y0) / (y1 - y0);
+            Lo = std::min({Lo, xa, xb});
+            Hi = std::max({Hi, xa, xb});
+        }
     }
 
     // The tiles touched by a shape that is in one frame but not the other.
     void findDamage() {
         std::fill(tiles_.begin(), tiles_.end(), uint8_t(0));
+        findCovers();
         if (onTop_ || !havePrev_ || !damageOn_) {
             std::fill(tiles_.begin(), tiles_.end(), uint8_t(1));
         } else {
@@ -171,7 +279,8 @@ private:
             for (uint32_t i = 0; i < prevShapes_.size(); ++i) at.emplace(prevShapes_[i].Key, i);
             std::vector<uint8_t> matched(prevShapes_.size(), 0);
             int64_t last = -1;
-            for (const Shape& s : shapes_) {
+            for (std::size_t k = 0; k < shapes_.size(); ++k) {
+                const Shape& s = shapes_[k];
                 int64_t best = -1;
                 auto range = at.equal_range(s.Key);
                 for (auto it = range.first; it != range.second; ++it)
@@ -180,11 +289,11 @@ private:
                     matched[std::size_t(best)] = 1;
                     last = best;
                 } else {
-                    markTiles(s.Bounds);
+                    markShape(s, int32_t(k), outlines_, occ_);
                 }
             }
             for (std::size_t i = 0; i < prevShapes_.size(); ++i)
-                if (!matched[i]) markTiles(prevShapes_[i].Bounds);
+                if (!matched[i]) markShape(prevShapes_[i], int32_t(i), prevOutlines_, prevOcc_);
         }
         std::vector<pixman_box32_t> boxes;
         for (int r = 0; r < rows_; ++r)
@@ -206,12 +315,14 @@ private:
         if (composed_) return;
         composed_ = true;
         findDamage();
-        havePrev_ = !onTop_;
+        havePrev_ = !onTop_ && damageOn_;
         if (!pixman_region32_not_empty(&damage_)) return;
         pixman_region32_t clip;
         pixman_region32_init(&clip);
         uint32_t clipBatch = UINT32_MAX;
-        for (const Shape& s : shapes_) {
+        std::vector<pixman_box32_t> open;
+        for (std::size_t k = 0; k < shapes_.size(); ++k) {
+            const Shape& s = shapes_[k];
             pixman_box32_t b = s.Bounds;
             if (pixman_region32_contains_rectangle(&damage_, &b) == PIXMAN_REGION_OUT) continue;
             if (s.Count == 0) {
@@ -223,7 +334,34 @@ private:
                 continue;
             }
             const TDrawBatch& batch = batches_[s.Batch];
-            if (clipBatch != s.Batch) {
+            const int c0 = b.x1 / kTile, c1 = (b.x2 - 1) / kTile, r0 = b.y1 / kTile, r1 = (b.y2 - 1) / kTile;
+            if ((c1 - c0 + 1) * (r1 - r0 + 1) > 16) {
+                // A large shape is drawn only on the changed tiles where no later opaque shape hides it.
+                open.clear();
+                for (int r = r0; r <= r1; ++r)
+                    for (int c = c0; c <= c1;) {
+                        auto shows = [&](int C) {
+                            const std::size_t t = std::size_t(r * cols_ + C);
+                            return tiles_[t] && occ_[t] <= int32_t(k);
+                        };
+                        if (!shows(c)) {
+                            ++c;
+                            continue;
+                        }
+                        int e = c;
+                        while (e <= c1 && shows(e)) ++e;
+                        open.push_back(pixman_box32_t{std::max(c * kTile, batch.Clip.Left), std::max(r * kTile, batch.Clip.Top),
+                                                      std::min({e * kTile, w_, batch.Clip.Right}),
+                                                      std::min({(r + 1) * kTile, h_, batch.Clip.Bottom})});
+                        if (open.back().x1 >= open.back().x2 || open.back().y1 >= open.back().y2) open.pop_back();
+                        c = e;
+                    }
+                if (open.empty()) continue;
+                pixman_region32_fini(&clip);
+                pixman_region32_init_rects(&clip, open.data(), int(open.size()));
+                pixman_image_set_clip_region32(frame_, &clip);
+                clipBatch = UINT32_MAX;
+            } else if (clipBatch != s.Batch) {
                 pixman_region32_fini(&clip);
                 pixman_region32_init_rect(&clip, batch.Clip.Left, batch.Clip.Top,
                                           unsigned(std::max(0, batch.Clip.Width())),
@@ -263,9 +401,21 @@ private:
     pixman_image_t* frame_;
     std::vector<TDrawBatch> batches_;
     std::vector<Shape> shapes_, prevShapes_;
+    std::vector<Outline> outlines_, prevOutlines_;
+    std::vector<Cover> covers_;
+    // Per tile, the last shape of the frame that covers it with opaque pixels (-1: none).
+    std::vector<int32_t> occ_, prevOcc_;
+    // The tiles a textured cover hides, by cover.
+    struct CoverTiles {
+        Cover Key;
+        std::vector<int32_t> Tiles;
+    };
+    std::unordered_multimap<uint64_t, CoverTiles> coverCache_;
     uint32_t clearColor_ = 0;
     bool damageOn_;
-    bool open_ = false, composed_ = false, onTop_ = false, havePrev_ = false;
+    bool open_ = false, composed_ = false, onTop_ = false, havePrev_ = false, dropped_ = false;
+    using Clock = std::chrono::steady_clock;
+    double period_ = 0, nextShow_ = 0;  // ms
     int64_t presented_ = 0;
     int cols_, rows_;
     std::vector<uint8_t> tiles_;
@@ -327,6 +477,130 @@ static void centreSpan(float A, float B, int& From, int& To) {
     if (A > B) std::swap(A, B);
     From = int(std::ceil(A - 0.5f));
     To = int(std::ceil(B - 0.5f));
+}
+
+void SoftwareBackend::describe(const TDrawBatch& B, Shape& S) {
+    const TCanvasVertex* v = B.Vertices.data() + S.First;
+    const int32_t index = int32_t(shapes_.size() - 1);
+    const bool upright = S.Count == 4 && axisAligned(v);
+    const uint32_t col = v[0].Color;
+    const bool oneColour = S.Count == 4 && v[1].Color == col && v[2].Color == col && v[3].Color == col;
+    // Covers: upright quads of one colour that fill their pixels, untextured or copied texel for pixel.
+    if (upright && oneColour && B.Blend != 2 && (B.Blend == 0 || col >> 24 == 255)) {
+        int x0, x1, y0, y1;
+        centreSpan(v[0].X, v[1].X, x0, x1);
+        centreSpan(v[0].Y, v[3].Y, y0, y1);
+        const pixman_box32_t box{std::max(x0, S.Bounds.x1), std::max(y0, S.Bounds.y1), std::min(x1, S.Bounds.x2),
+                                 std::min(y1, S.Bounds.y2)};
+        if (box.x2 - box.x1 >= kTile && box.y2 - box.y1 >= kTile) {
+            if (!B.Texture) {
+                covers_.push_back(Cover{uint32_t(index), box, nullptr, 0, 0, 0});
+            } else if ((col & 0xFFFFFF) == 0xFFFFFF && int64_t(box.x2 - box.x1) * (box.y2 - box.y1) > 128 * 128 &&
+                       std::fabs(v[0].X) < 16384 && std::fabs(v[0].Y) < 16384) {
+                // Large upright quads whose pixels match the pattern's texels one for one are plain copies.
+                const double tw = B.Texture->Width(), th = B.Texture->Height();
+                double sx[4], sy[4];
+                for (int i = 0; i < 4; ++i) {
+                    sx[i] = double(v[i].U) * tw;
+                    sy[i] = double(v[i].V) * th;
+                }
+                const int vx0 = std::clamp(int(std::floor(std::min({sx[0], sx[1], sx[2], sx[3]}) + 1e-6)), 0, int(tw));
+                const int vx1 = std::clamp(int(std::ceil(std::max({sx[0], sx[1], sx[2], sx[3]}) - 1e-6)), 0, int(tw));
+                const int vy0 = std::clamp(int(std::floor(std::min({sy[0], sy[1], sy[2], sy[3]}) + 1e-6)), 0, int(th));
+                const int vy1 = std::clamp(int(std::ceil(std::max({sy[0], sy[1], sy[2], sy[3]}) - 1e-6)), 0, int(th));
+                if (v[1].X > v[0].X && v[3].Y > v[0].Y && sx[1] > sx[0] && sy[3] > sy[0] && x1 - x0 == vx1 - vx0 &&
+                    y1 - y0 == vy1 - vy0) {
+                    // An opaque copy draws every pixel over what lies beneath; a blended one, its opaque texels.
+                    TGfxTexture* t = B.Blend == 0 ? nullptr : B.Texture;
+                    covers_.push_back(Cover{uint32_t(index), box, t, t ? t->Version() : 0, x0 - vx0, y0 - vy0});
+                }
+            }
+        }
+    }
+    // Large slanted shapes: an outline, so that only the tiles along it are marked.
+    const int spanC = (S.Bounds.x2 - 1) / kTile - S.Bounds.x1 / kTile + 1;
+    const int spanR = (S.Bounds.y2 - 1) / kTile - S.Bounds.y1 / kTile + 1;
+    if (upright || S.Count < 3 || spanC * spanR <= 4) return;
+    Outline o;
+    o.N[0] = S.Count;
+    for (int i = 0; i < S.Count; ++i) {
+        o.X[0][i] = v[i].X;
+        o.Y[0][i] = v[i].Y;
+    }
+    if (B.Texture && S.Count == 4) {
+        // What the samplers reach: the pattern's texels and one more on every side, mapped back onto the frame.
+        const double tw = B.Texture->Width(), th = B.Texture->Height();
+        double sx[4], sy[4];
+        for (int i = 0; i < 4; ++i) {
+            sx[i] = double(v[i].U) * tw;
+            sy[i] = double(v[i].V) * th;
+        }
+        const double ux = sx[1] - sx[0], uy = sy[1] - sy[0], wx = sx[3] - sx[0], wy = sy[3] - sy[0];
+        const double det = ux * wy - wx * uy;
+        if (std::fabs(det) < 1e-9) return;  // drawn from its bounds
+        const double ax = v[1].X - v[0].X, ay = v[1].Y - v[0].Y, bx = v[3].X - v[0].X, by = v[3].Y - v[0].Y;
+        const double px0 = std::floor(std::min({sx[0], sx[1], sx[2], sx[3]}) + 1e-6) - 1;
+        const double px1 = std::ceil(std::max({sx[0], sx[1], sx[2], sx[3]}) - 1e-6) + 1;
+        const double py0 = std::floor(std::min({sy[0], sy[1], sy[2], sy[3]}) + 1e-6) - 1;
+        const double py1 = std::ceil(std::max({sy[0], sy[1], sy[2], sy[3]}) - 1e-6) + 1;
+        const double cu[4] = {px0, px1, px1, px0}, cv[4] = {py0, py0, py1, py1};
+        for (int i = 0; i < 4; ++i) {
+            const double ex = cu[i] - sx[0], ey = cv[i] - sy[0];
+            const double al = (wy * ex - wx * ey) / det, be = (ux * ey - uy * ex) / det;
+            o.X[1][i] = float(v[0].X + al * ax + be * bx);
+            o.Y[1][i] = float(v[0].Y + al * ay + be * by);
+        }
+        o.N[1] = 4;
+    }
+    S.Outline = int32_t(outlines_.size());
+    outlines_.push_back(o);
+}
+
+bool SoftwareBackend::coverOpaque(const Cover& C, int Tile) {
+    pixman_image_t* img = C.Texture->Image();
+    if (!img) return false;
+    const uint32_t* data = pixman_image_get_data(img);
+    const std::size_t stride = std::size_t(pixman_image_get_stride(img) / 4);
+    const int x0 = (Tile % cols_) * kTile, y0 = (Tile / cols_) * kTile;
+    const int x1 = std::min(w_, x0 + kTile), y1 = std::min(h_, y0 + kTile);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* row = data + std::size_t(y - C.Dy) * stride + std::size_t(x0 - C.Dx);
+        for (int x = 0; x < x1 - x0; ++x)
+            if (row[x] >> 24 != 255) return false;
+    }
+    return true;
+}
+
+void SoftwareBackend::findCovers() {
+    std::fill(occ_.begin(), occ_.end(), -1);
+    for (const Cover& c : covers_) {
+        // The tiles wholly inside the box (the last row and column end at the frame's edge).
+        const int c0 = (c.Box.x1 + kTile - 1) / kTile, r0 = (c.Box.y1 + kTile - 1) / kTile;
+        const int c1 = c.Box.x2 >= w_ ? cols_ - 1 : c.Box.x2 / kTile - 1;
+        const int r1 = c.Box.y2 >= h_ ? rows_ - 1 : c.Box.y2 / kTile - 1;
+        if (c0 > c1 || r0 > r1) continue;
+        if (!c.Texture) {
+            for (int r = r0; r <= r1; ++r)
+                for (int k = c0; k <= c1; ++k) occ_[std::size_t(r * cols_ + k)] = int32_t(c.Shape);
+            continue;
+        }
+        uint64_t h = mix(reinterpret_cast<uintptr_t>(c.Texture), c.Version);
+        h = mix(h, uint64_t(uint32_t(c.Dx)) << 32 | uint32_t(c.Dy));
+        h = mix(h, uint64_t(uint32_t(c.Box.x1)) << 32 | uint32_t(c.Box.y1));
+        h = mix(h, uint64_t(uint32_t(c.Box.x2)) << 32 | uint32_t(c.Box.y2));
+        const std::vector<int32_t>* tiles = nullptr;
+        for (auto [it, end] = coverCache_.equal_range(h); it != end && !tiles; ++it)
+            if (it->second.Key == c) tiles = &it->second.Tiles;
+        if (!tiles) {
+            if (coverCache_.size() >= 1024) coverCache_.clear();
+            CoverTiles e{c, {}};
+            for (int r = r0; r <= r1; ++r)
+                for (int k = c0; k <= c1; ++k)
+                    if (coverOpaque(c, r * cols_ + k)) e.Tiles.push_back(r * cols_ + k);
+            tiles = &coverCache_.emplace(h, std::move(e))->second.Tiles;
+        }
+        for (int32_t t : *tiles) occ_[std::size_t(t)] = int32_t(c.Shape);
+    }
 }
 
 static pixman_op_t opOf(int Blend) { return Blend == 2 ? PIXMAN_OP_ADD : PIXMAN_OP_OVER; }
@@ -724,6 +998,7 @@ void SoftwareBackend::present() {
     const bool fresh = !(key == surfaceKey_);
     if (fresh) {
         surfaceKey_ = key;
+        findPeriod();
         scale_ = std::min(float(s->w) / float(w_), float(s->h) / float(h_));
         if (s->w == w_ && s->h == h_) scale_ = 1;
         offX_ = int((s->w - w_ * scale_) / 2);

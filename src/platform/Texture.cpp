@@ -5,10 +5,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
-TGfxTexture::TGfxTexture(int Width, int Height) : width_(Width > 0 ? Width : 0), height_(Height > 0 ? Height : 0) {}
+// Versions are unique across all textures, so that a texture and its version name
+// one content even after another texture took over the memory of a freed one.
+static uint64_t nextVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+TGfxTexture::TGfxTexture(int Width, int Height)
+    : width_(Width > 0 ? Width : 0), height_(Height > 0 ? Height : 0), version_(nextVersion()) {}
 
 TGfxTexture::~TGfxTexture() {
     DropNative();
@@ -33,7 +42,7 @@ uint32_t* TGfxTexture::Lock(int& Pitch) {
 }
 
 void TGfxTexture::Unlock() {
-    ++version_;
+    version_ = nextVersion();
     opaqueCache_.clear();
 }
 

@@ -35,7 +35,7 @@ public:
     // The written pixels (empty once a renderer took them over).
     std::span<const uint32_t> Pixels() const;
     bool HasPixels() const { return bits_ != nullptr; }
-    // Grows on every change of the content.
+    // Grows on every change of the content; no two textures share one.
     uint64_t Version() const { return version_; }
 
     // The renderer's copy, created or refreshed when needed; without
@@ -59,7 +59,7 @@ private:
     mutable uint32_t* bits_ = nullptr;
     mutable bool premultiplied_ = false;
     pixman_image_t* image_ = nullptr;
-    uint64_t version_ = 1;
+    uint64_t version_;
     std::vector<std::pair<std::array<int, 4>, bool>> opaqueCache_;
     SDL_Texture* native_ = nullptr;
     SDL_Renderer* nativeOwner_ = nullptr;
