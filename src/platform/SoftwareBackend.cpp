@@ -713,10 +713,12 @@ void SoftwareBackend::texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, 
         area = pixman_box32_t{std::max(Box.x1, x0), std::max(Box.y1, y0), std::min(Box.x2, x1), std::min(Box.y2, y1)};
         if (area.x1 >= area.x2 || area.y1 >= area.y2) return;
     }
-    const bool small = int64_t(area.x2 - area.x1) * (area.y2 - area.y1) <= 128 * 128;
+    const bool small = int64_t(area.x2 - area.x1) * (area.y2 - area.y1) <= 128 * 128 || !axisAligned(V);
     if (small && !(opaque && !tex->Opaque(vx0, vy0, vw, vh))) {
         // Small quads (particles, glyphs) are sampled here directly: pixman's set-up
-        // per call costs more than their few pixels.
+        // per call costs more than their few pixels. So are slanted ones: this
+        // sampler visits only the pixels each row of the pattern reaches, pixman all
+        // of their bounds.
         auto mul = [](uint32_t x, uint32_t y) { return (x * y + 127) / 255; };
         Sprite sp{data, stride / 4, vx0, vy0, vx1, vy1, m00, m01, t0 + vx0, m10, m11, t1 + vy0,
                   {mul(r, a), mul(g, a), mul(b, a)}, a, B.Blend, B.Linear};
