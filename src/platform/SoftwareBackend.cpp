@@ -42,12 +42,7 @@ struct Cover {
     uint32_t Shape;
     pixman_box32_t Box;
     TGfxTexture* Texture;
-    uint64_t Version;
     int Dx, Dy;
-    bool operator==(const Cover& O) const {
-        return Box.x1 == O.Box.x1 && Box.y1 == O.Box.y1 && Box.x2 == O.Box.x2 && Box.y2 == O.Box.y2 &&
-               Texture == O.Texture && Version == O.Version && Dx == O.Dx && Dy == O.Dy;
-    }
 };
 
 inline uint64_t mix(uint64_t h, uint64_t v) {
@@ -405,12 +400,6 @@ private:
     std::vector<Cover> covers_;
     // Per tile, the last shape of the frame that covers it with opaque pixels (-1: none).
     std::vector<int32_t> occ_, prevOcc_;
-    // The tiles a textured cover hides, by cover.
-    struct CoverTiles {
-        Cover Key;
-        std::vector<int32_t> Tiles;
-    };
-    std::unordered_multimap<uint64_t, CoverTiles> coverCache_;
     uint32_t clearColor_ = 0;
     bool damageOn_;
     bool open_ = false, composed_ = false, onTop_ = false, havePrev_ = false, dropped_ = false;
@@ -494,7 +483,7 @@ void SoftwareBackend::describe(const TDrawBatch& B, Shape& S) {
                                  std::min(y1, S.Bounds.y2)};
         if (box.x2 - box.x1 >= kTile && box.y2 - box.y1 >= kTile) {
             if (!B.Texture) {
-                covers_.push_back(Cover{uint32_t(index), box, nullptr, 0, 0, 0});
+                covers_.push_back(Cover{uint32_t(index), box, nullptr, 0, 0});
             } else if ((col & 0xFFFFFF) == 0xFFFFFF && int64_t(box.x2 - box.x1) * (box.y2 - box.y1) > 128 * 128 &&
                        std::fabs(v[0].X) < 16384 && std::fabs(v[0].Y) < 16384) {
                 // Large upright quads whose pixels match the pattern's texels one for one are plain copies.
@@ -512,7 +501,7 @@ void SoftwareBackend::describe(const TDrawBatch& B, Shape& S) {
                     y1 - y0 == vy1 - vy0) {
                     // An opaque copy draws every pixel over what lies beneath; a blended one, its opaque texels.
                     TGfxTexture* t = B.Blend == 0 ? nullptr : B.Texture;
-                    covers_.push_back(Cover{uint32_t(index), box, t, t ? t->Version() : 0, x0 - vx0, y0 - vy0});
+                    covers_.push_back(Cover{uint32_t(index), box, t, x0 - vx0, y0 - vy0});
                 }
             }
         }
@@ -557,18 +546,8 @@ void SoftwareBackend::describe(const TDrawBatch& B, Shape& S) {
 }
 
 bool SoftwareBackend::coverOpaque(const Cover& C, int Tile) {
-    pixman_image_t* img = C.Texture->Image();
-    if (!img) return false;
-    const uint32_t* data = pixman_image_get_data(img);
-    const std::size_t stride = std::size_t(pixman_image_get_stride(img) / 4);
     const int x0 = (Tile % cols_) * kTile, y0 = (Tile / cols_) * kTile;
-    const int x1 = std::min(w_, x0 + kTile), y1 = std::min(h_, y0 + kTile);
-    for (int y = y0; y < y1; ++y) {
-        const uint32_t* row = data + std::size_t(y - C.Dy) * stride + std::size_t(x0 - C.Dx);
-        for (int x = 0; x < x1 - x0; ++x)
-            if (row[x] >> 24 != 255) return false;
-    }
-    return true;
+    return C.Texture->Opaque(x0 - C.Dx, y0 - C.Dy, std::min(w_, x0 + kTile) - x0, std::min(h_, y0 + kTile) - y0);
 }
 
 void SoftwareBackend::findCovers() {
@@ -584,22 +563,9 @@ void SoftwareBackend::findCovers() {
                 for (int k = c0; k <= c1; ++k) occ_[std::size_t(r * cols_ + k)] = int32_t(c.Shape);
             continue;
         }
-        uint64_t h = mix(reinterpret_cast<uintptr_t>(c.Texture), c.Version);
-        h = mix(h, uint64_t(uint32_t(c.Dx)) << 32 | uint32_t(c.Dy));
-        h = mix(h, uint64_t(uint32_t(c.Box.x1)) << 32 | uint32_t(c.Box.y1));
-        h = mix(h, uint64_t(uint32_t(c.Box.x2)) << 32 | uint32_t(c.Box.y2));
-        const std::vector<int32_t>* tiles = nullptr;
-        for (auto [it, end] = coverCache_.equal_range(h); it != end && !tiles; ++it)
-            if (it->second.Key == c) tiles = &it->second.Tiles;
-        if (!tiles) {
-            if (coverCache_.size() >= 1024) coverCache_.clear();
-            CoverTiles e{c, {}};
-            for (int r = r0; r <= r1; ++r)
-                for (int k = c0; k <= c1; ++k)
-                    if (coverOpaque(c, r * cols_ + k)) e.Tiles.push_back(r * cols_ + k);
-            tiles = &coverCache_.emplace(h, std::move(e))->second.Tiles;
-        }
-        for (int32_t t : *tiles) occ_[std::size_t(t)] = int32_t(c.Shape);
+        for (int r = r0; r <= r1; ++r)
+            for (int k = c0; k <= c1; ++k)
+                if (coverOpaque(c, r * cols_ + k)) occ_[std::size_t(r * cols_ + k)] = int32_t(c.Shape);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +42,7 @@ uint32_t* TGfxTexture::Lock(int& Pitch) {
 
 void TGfxTexture::Unlock() {
     version_ = nextVersion();
-    opaqueCache_.clear();
+    opaque_.clear();
 }
 
 std::span<const uint32_t> TGfxTexture::Pixels() const {
@@ -98,21 +97,27 @@ pixman_image_t* TGfxTexture::Image() {
 bool TGfxTexture::Opaque(int X, int Y, int W, int H) {
     if (!bits_) return false;
     if (X < 0 || Y < 0 || W <= 0 || H <= 0 || X + W > width_ || Y + H > height_) return false;
-    const std::array<int, 4> key{X, Y, W, H};
-    for (const auto& e : opaqueCache_)
-        if (e.first == key) return e.second;
-    bool opaque = true;
-    for (int y = Y; y < Y + H && opaque; ++y) {
-        const uint32_t* row = bits_ + std::size_t(y) * std::size_t(width_) + std::size_t(X);
-        for (int x = 0; x < W; ++x)
-            if ((row[x] >> 24) != 255) {
-                opaque = false;
-                break;
-            }
+    // One bit per texel, set for the opaque ones, made on first use after each change.
+    const std::size_t words = (std::size_t(width_) + 63) / 64;
+    if (opaque_.empty()) {
+        opaque_.assign(words * std::size_t(height_), 0);
+        for (int y = 0; y < height_; ++y) {
+            const uint32_t* row = bits_ + std::size_t(y) * std::size_t(width_);
+            uint64_t* out = opaque_.data() + std::size_t(y) * words;
+            for (int x = 0; x < width_; ++x)
+                if (row[x] >> 24 == 255) out[x >> 6] |= uint64_t(1) << (x & 63);
+        }
     }
-    if (opaqueCache_.size() >= 64) opaqueCache_.clear();
-    opaqueCache_.emplace_back(key, opaque);
-    return opaque;
+    for (int y = Y; y < Y + H; ++y) {
+        const uint64_t* row = opaque_.data() + std::size_t(y) * words;
+        for (int x = X; x < X + W;) {
+            const int bit = x & 63, n = std::min(64 - bit, X + W - x);
+            const uint64_t want = (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << bit;
+            if ((row[x >> 6] & want) != want) return false;
+            x += n;
+        }
+    }
+    return true;
 }
 
 SDL_Texture* TGfxTexture::Native(SDL_Renderer* Renderer, bool Linear, bool KeepPixels) {
@@ -137,7 +142,7 @@ SDL_Texture* TGfxTexture::Native(SDL_Renderer* Renderer, bool Linear, bool KeepP
         std::free(bits_);
         bits_ = nullptr;
         premultiplied_ = false;
-        opaqueCache_.clear();
+        opaque_.clear();
     }
     int mode = Linear ? 1 : 0;
     if (mode != scaleMode_) {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -60,7 +59,7 @@ private:
     mutable bool premultiplied_ = false;
     pixman_image_t* image_ = nullptr;
     uint64_t version_;
-    std::vector<std::pair<std::array<int, 4>, bool>> opaqueCache_;
+    std::vector<uint64_t> opaque_;  // a bit per texel: opaque
     SDL_Texture* native_ = nullptr;
     SDL_Renderer* nativeOwner_ = nullptr;
     uint64_t nativeVersion_ = 0;
