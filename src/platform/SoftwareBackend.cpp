@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "Backend.h"
 #include "Texture.h"
@@ -269,17 +268,18 @@ private:
             std::fill(tiles_.begin(), tiles_.end(), uint8_t(1));
         } else {
             // Shapes matched in order (a common subsequence) leave every pixel they alone cover as it was.
-            std::unordered_multimap<uint64_t, uint32_t> at;
-            at.reserve(prevShapes_.size() * 2);
-            for (uint32_t i = 0; i < prevShapes_.size(); ++i) at.emplace(prevShapes_[i].Key, i);
-            std::vector<uint8_t> matched(prevShapes_.size(), 0);
+            // The last frame's shapes by key, then by place.
+            byKey_.clear();
+            for (uint32_t i = 0; i < prevShapes_.size(); ++i) byKey_.emplace_back(prevShapes_[i].Key, i);
+            std::sort(byKey_.begin(), byKey_.end());
+            matched_.assign(prevShapes_.size(), 0);
+            std::vector<uint8_t>& matched = matched_;
             int64_t last = -1;
             for (std::size_t k = 0; k < shapes_.size(); ++k) {
                 const Shape& s = shapes_[k];
-                int64_t best = -1;
-                auto range = at.equal_range(s.Key);
-                for (auto it = range.first; it != range.second; ++it)
-                    if (int64_t(it->second) > last && (best < 0 || it->second < best)) best = it->second;
+                // The first shape of the same key after the last match.
+                auto it = std::lower_bound(byKey_.begin(), byKey_.end(), std::make_pair(s.Key, uint32_t(last + 1)));
+                const int64_t best = it != byKey_.end() && it->first == s.Key ? int64_t(it->second) : -1;
                 if (best >= 0 && best - last <= 512) {
                     matched[std::size_t(best)] = 1;
                     last = best;
@@ -290,7 +290,8 @@ private:
             for (std::size_t i = 0; i < prevShapes_.size(); ++i)
                 if (!matched[i]) markShape(prevShapes_[i], int32_t(i), prevOutlines_, prevOcc_);
         }
-        std::vector<pixman_box32_t> boxes;
+        std::vector<pixman_box32_t>& boxes = boxes_;
+        boxes.clear();
         for (int r = 0; r < rows_; ++r)
             for (int c = 0; c < cols_;) {
                 if (!tiles_[std::size_t(r * cols_ + c)]) {
@@ -398,6 +399,9 @@ private:
     std::vector<Shape> shapes_, prevShapes_;
     std::vector<Outline> outlines_, prevOutlines_;
     std::vector<Cover> covers_;
+    std::vector<std::pair<uint64_t, uint32_t>> byKey_;
+    std::vector<uint8_t> matched_;
+    std::vector<pixman_box32_t> boxes_;
     // Per tile, the last shape of the frame that covers it with opaque pixels (-1: none).
     std::vector<int32_t> occ_, prevOcc_;
     uint32_t clearColor_ = 0;
