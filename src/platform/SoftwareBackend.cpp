@@ -556,20 +556,20 @@ bool SoftwareBackend::coverOpaque(const Cover& C, int Tile) {
 
 void SoftwareBackend::findCovers() {
     std::fill(occ_.begin(), occ_.end(), -1);
-    for (const Cover& c : covers_) {
+    // From the last cover back: a tile found hidden needs no look at the covers below.
+    for (auto it = covers_.rbegin(); it != covers_.rend(); ++it) {
+        const Cover& c = *it;
+        if (c.Shape == 0 || (c.Shape == 1 && shapes_[0].Count == 0)) continue;  // nothing beneath but the clear
         // The tiles wholly inside the box (the last row and column end at the frame's edge).
         const int c0 = (c.Box.x1 + kTile - 1) / kTile, r0 = (c.Box.y1 + kTile - 1) / kTile;
         const int c1 = c.Box.x2 >= w_ ? cols_ - 1 : c.Box.x2 / kTile - 1;
         const int r1 = c.Box.y2 >= h_ ? rows_ - 1 : c.Box.y2 / kTile - 1;
         if (c0 > c1 || r0 > r1) continue;
-        if (!c.Texture) {
-            for (int r = r0; r <= r1; ++r)
-                for (int k = c0; k <= c1; ++k) occ_[std::size_t(r * cols_ + k)] = int32_t(c.Shape);
-            continue;
-        }
         for (int r = r0; r <= r1; ++r)
-            for (int k = c0; k <= c1; ++k)
-                if (coverOpaque(c, r * cols_ + k)) occ_[std::size_t(r * cols_ + k)] = int32_t(c.Shape);
+            for (int k = c0; k <= c1; ++k) {
+                int32_t& o = occ_[std::size_t(r * cols_ + k)];
+                if (o < 0 && (!c.Texture || coverOpaque(c, r * cols_ + k))) o = int32_t(c.Shape);
+            }
     }
 }
 
