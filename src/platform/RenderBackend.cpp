@@ -14,7 +14,10 @@ public:
         : window_(W), renderer_(R), width_(Width), height_(Height), keepPixels_(KeepPixels) {
         SDL_RenderSetLogicalSize(renderer_, width_, height_);
     }
-    ~RendererBackend() override { SDL_DestroyRenderer(renderer_); }
+    ~RendererBackend() override {
+        DropNativesOf(renderer_);
+        SDL_DestroyRenderer(renderer_);
+    }
 
     std::string Name() const override {
         SDL_RendererInfo info{};

@@ -321,17 +321,10 @@ private:
             const Shape& s = shapes_[k];
             pixman_box32_t b = s.Bounds;
             if (pixman_region32_contains_rectangle(&damage_, &b) == PIXMAN_REGION_OUT) continue;
-            if (s.Count == 0) {
-                pixman_image_set_clip_region32(frame_, &damage_);
-                clipBatch = UINT32_MAX;
-                pixman_color_t c = pixmanColor(clearColor_, true);
-                pixman_box32_t all{0, 0, w_, h_};
-                pixman_image_fill_boxes(PIXMAN_OP_SRC, frame_, &c, 1, &all);
-                continue;
-            }
-            const TDrawBatch& batch = batches_[s.Batch];
+            const TDrawBatch* batch = s.Count ? &batches_[s.Batch] : nullptr;
+            const TRect cut = batch ? batch->Clip : TRect{0, 0, w_, h_};
             const int c0 = b.x1 / kTile, c1 = (b.x2 - 1) / kTile, r0 = b.y1 / kTile, r1 = (b.y2 - 1) / kTile;
-            if ((c1 - c0 + 1) * (r1 - r0 + 1) > 16) {
+            if (!batch || (c1 - c0 + 1) * (r1 - r0 + 1) > 16) {
                 // A large shape is drawn only on the changed tiles where no later opaque shape hides it.
                 open.clear();
                 for (int r = r0; r <= r1; ++r)
@@ -346,9 +339,9 @@ private:
                         }
                         int e = c;
                         while (e <= c1 && shows(e)) ++e;
-                        open.push_back(pixman_box32_t{std::max(c * kTile, batch.Clip.Left), std::max(r * kTile, batch.Clip.Top),
-                                                      std::min({e * kTile, w_, batch.Clip.Right}),
-                                                      std::min({(r + 1) * kTile, h_, batch.Clip.Bottom})});
+                        open.push_back(pixman_box32_t{std::max(c * kTile, cut.Left), std::max(r * kTile, cut.Top),
+                                                      std::min({e * kTile, w_, cut.Right}),
+                                                      std::min({(r + 1) * kTile, h_, cut.Bottom})});
                         if (open.back().x1 >= open.back().x2 || open.back().y1 >= open.back().y2) open.pop_back();
                         c = e;
                     }
@@ -359,14 +352,19 @@ private:
                 clipBatch = UINT32_MAX;
             } else if (clipBatch != s.Batch) {
                 pixman_region32_fini(&clip);
-                pixman_region32_init_rect(&clip, batch.Clip.Left, batch.Clip.Top,
-                                          unsigned(std::max(0, batch.Clip.Width())),
-                                          unsigned(std::max(0, batch.Clip.Height())));
+                pixman_region32_init_rect(&clip, cut.Left, cut.Top, unsigned(std::max(0, cut.Width())),
+                                          unsigned(std::max(0, cut.Height())));
                 pixman_region32_intersect(&clip, &clip, &damage_);
                 pixman_image_set_clip_region32(frame_, &clip);
                 clipBatch = s.Batch;
             }
-            drawShape(batch, s, clip);
+            if (!batch) {
+                pixman_color_t c = pixmanColor(clearColor_, true);
+                pixman_box32_t all{0, 0, w_, h_};
+                pixman_image_fill_boxes(PIXMAN_OP_SRC, frame_, &c, 1, &all);
+                continue;
+            }
+            drawShape(*batch, s, clip);
         }
         pixman_image_set_clip_region32(frame_, nullptr);
         pixman_region32_fini(&clip);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_set>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,19 @@
 static uint64_t nextVersion() {
     static std::atomic<uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The textures that hold a renderer's copy, so that a renderer going away can take them back first.
+static std::unordered_set<TGfxTexture*>& withNative() {
+    static std::unordered_set<TGfxTexture*> set;
+    return set;
+}
+
+void DropNativesOf(SDL_Renderer* Renderer) {
+    std::vector<TGfxTexture*> owned;
+    for (TGfxTexture* t : withNative())
+        if (t->NativeOwner() == Renderer) owned.push_back(t);
+    for (TGfxTexture* t : owned) t->DropNative();
 }
 
 TGfxTexture::TGfxTexture(int Width, int Height)
@@ -128,6 +142,7 @@ SDL_Texture* TGfxTexture::Native(SDL_Renderer* Renderer, bool Linear, bool KeepP
         native_ = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
         if (!native_) return nullptr;
         nativeOwner_ = Renderer;
+        withNative().insert(this);
         SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
         nativeVersion_ = 0;
         scaleMode_ = -1;
@@ -153,7 +168,10 @@ SDL_Texture* TGfxTexture::Native(SDL_Renderer* Renderer, bool Linear, bool KeepP
 }
 
 void TGfxTexture::DropNative() {
-    if (native_) SDL_DestroyTexture(native_);
+    if (native_) {
+        SDL_DestroyTexture(native_);
+        withNative().erase(this);
+    }
     native_ = nullptr;
     nativeOwner_ = nullptr;
     nativeVersion_ = 0;

@@ -42,6 +42,7 @@ public:
     SDL_Texture* Native(SDL_Renderer* Renderer, bool Linear, bool KeepPixels = true);
     // Drops the renderer's copy (device lost).
     void DropNative();
+    SDL_Renderer* NativeOwner() const { return native_ ? nativeOwner_ : nullptr; }
 
     // The software back end's view: premultiplied a8r8g8b8 over the same memory.
     pixman_image_t* Image();
@@ -65,6 +66,9 @@ private:
     uint64_t nativeVersion_ = 0;
     int scaleMode_ = -1;
 };
+
+// Drops every texture's copy held by Renderer; called before a renderer is destroyed.
+void DropNativesOf(SDL_Renderer* Renderer);
 
 enum TTextureState { tsNone, tsReady, tsLost };
 
