@@ -214,6 +214,24 @@ private:
         period_ = 1000.0 / hz;
     }
 
+    std::size_t slotOf(uint64_t Key) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = std::size_t(Key ^ Key >> 31) & mask;
+        while (slots_[i] >= 0 && prevShapes_[std::size_t(slots_[i])].Key != Key) i = (i + 1) & mask;
+        return i;
+    }
+    void indexPrevious() {
+        std::size_t n = 16;
+        while (n < prevShapes_.size() * 2) n *= 2;
+        slots_.assign(n, -1);
+        sameKey_.assign(prevShapes_.size(), -1);
+        for (std::size_t i = prevShapes_.size(); i-- > 0;) {
+            int32_t& head = slots_[slotOf(prevShapes_[i].Key)];
+            sameKey_[i] = head;
+            head = int32_t(i);
+        }
+    }
+
     void describe(const TDrawBatch& B, Shape& S);
     void findCovers();
     bool coverOpaque(const Cover& C, int Tile);
@@ -268,18 +286,15 @@ private:
             std::fill(tiles_.begin(), tiles_.end(), uint8_t(1));
         } else {
             // Shapes matched in order (a common subsequence) leave every pixel they alone cover as it was.
-            // The last frame's shapes by key, then by place.
-            byKey_.clear();
-            for (uint32_t i = 0; i < prevShapes_.size(); ++i) byKey_.emplace_back(prevShapes_[i].Key, i);
-            std::sort(byKey_.begin(), byKey_.end());
+            indexPrevious();
             matched_.assign(prevShapes_.size(), 0);
             std::vector<uint8_t>& matched = matched_;
-            int64_t last = -1;
+            int32_t last = -1;
             for (std::size_t k = 0; k < shapes_.size(); ++k) {
                 const Shape& s = shapes_[k];
                 // The first shape of the same key after the last match.
-                auto it = std::lower_bound(byKey_.begin(), byKey_.end(), std::make_pair(s.Key, uint32_t(last + 1)));
-                const int64_t best = it != byKey_.end() && it->first == s.Key ? int64_t(it->second) : -1;
+                int32_t best = slots_[slotOf(s.Key)];
+                while (best >= 0 && best <= last) best = sameKey_[std::size_t(best)];
                 if (best >= 0 && best - last <= 512) {
                     matched[std::size_t(best)] = 1;
                     last = best;
@@ -397,7 +412,9 @@ private:
     std::vector<Shape> shapes_, prevShapes_;
     std::vector<Outline> outlines_, prevOutlines_;
     std::vector<Cover> covers_;
-    std::vector<std::pair<uint64_t, uint32_t>> byKey_;
+    // The last frame's shapes by key: an open-addressed table of the first shape
+    // of each key, and for each shape the next one of the same key.
+    std::vector<int32_t> slots_, sameKey_;
     std::vector<uint8_t> matched_;
     std::vector<pixman_box32_t> boxes_;
     // Per tile, the last shape of the frame that covers it with opaque pixels (-1: none).
