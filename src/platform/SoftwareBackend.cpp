@@ -6,6 +6,9 @@
 // slanted shape marks only the tiles along its outline's rows.
 #include <SDL.h>
 #include <pixman.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -397,6 +400,8 @@ private:
         bool Linear;
     };
     void sprite(const Sprite& S, int X, int Y, int W, int H, pixman_region32_t& Clip);
+    template <int Blend>
+    void spriteRows(const Sprite& S, int X, int Y, int W, int H, pixman_region32_t& Clip);
     void solidTriangles(int Blend, uint32_t Color, const TCanvasVertex* V, const int (*Tri)[3], int Count);
     void raster(const TDrawBatch& B, const TCanvasVertex& A, const TCanvasVertex& Bv, const TCanvasVertex& C,
                 pixman_region32_t& Clip);
@@ -790,17 +795,229 @@ void SoftwareBackend::texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, 
     pixman_image_unref(view);
 }
 
+// llround without the library call: x minus its truncation is exact, so the
+// halves round away from zero just the same.
+static inline int64_t roundHalfAway(double X) {
+    if (!(std::fabs(X) < 0x1p62)) return std::llround(X);
+    const int64_t i = int64_t(X);
+    const double f = X - double(i);
+    return i + (f >= 0.5) - (f <= -0.5);
+}
+
+// The sprite sampler's pixel work. Channels are b, g, r, a (a texel's bytes);
+// lanes hold one or two samples, the first in the low half, and are blended
+// into as many pixels. Tint: the tint times alpha and the alpha, 0..256 each.
+#if defined(__SSE2__)
+using SpriteTexels = __m128i;  // two neighbouring texels in the low 64 bits
+using SpriteRowWeights = __m128i;
+using SpriteSample = __m128i;  // 32 bits a channel
+using SpriteLanes = __m128i;   // 16 bits a channel
+
+static inline SpriteTexels spriteTexels(const uint32_t* T) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(T));
+}
+
+static inline SpriteTexels spriteTexels(uint32_t A, uint32_t B) {
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(A)), _mm_cvtsi32_si128(int(B)));
+}
+
+static inline bool spriteEmpty(SpriteTexels A, SpriteTexels B) { return _mm_cvtsi128_si64(_mm_or_si128(A, B)) == 0; }
+
+// The bottom row's weight Wy (0..255) and the top row's, per channel.
+static inline SpriteRowWeights spriteRowWeights(uint32_t Wy) { return _mm_set1_epi32(int(Wy << 16 | (256 - Wy))); }
+
+struct SpriteWeights {
+    alignas(16) float Of[257][4];
+    constexpr SpriteWeights() : Of{} {
+        for (int w = 0; w <= 256; ++w)
+            for (float& f : Of[w]) f = float(w);
+    }
+};
+inline constexpr SpriteWeights kSpriteWeights;
+
+// The four-texel filter: Top holds texels 0 and 1, Bottom 2 and 3; Wx (0..255) weighs 1 and 3.
+static inline SpriteSample spriteFilter(SpriteTexels Top, SpriteTexels Bottom, uint32_t Wx, SpriteRowWeights Wy) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i t = _mm_unpacklo_epi8(Top, z), b = _mm_unpacklo_epi8(Bottom, z);
+    // Per channel a column's two texels side by side, weighted by rows.
+    const __m128i left = _mm_madd_epi16(_mm_unpacklo_epi16(t, b), Wy);
+    const __m128i right = _mm_madd_epi16(_mm_unpackhi_epi16(t, b), Wy);
+    // Integers below 2^24 throughout: single precision is exact here.
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(left), _mm_load_ps(kSpriteWeights.Of[256 - Wx])),
+                                             _mm_mul_ps(_mm_cvtepi32_ps(right), _mm_load_ps(kSpriteWeights.Of[Wx]))),
+                                  _mm_set1_ps(32768.0f));
+    return _mm_cvttps_epi32(_mm_mul_ps(sum, _mm_set1_ps(1.0f / 65536.0f)));
+}
+
+static inline SpriteLanes spriteLanes(SpriteSample A, SpriteSample B) { return _mm_packs_epi32(A, B); }
+
+static inline SpriteLanes spriteLanes(SpriteTexels T) { return _mm_unpacklo_epi8(T, _mm_setzero_si128()); }
+
+struct SpriteTint {
+    __m128i Lanes;
+    explicit SpriteTint(const uint32_t (&T)[4]) {
+        const short b = short(T[2]), g = short(T[1]), r = short(T[0]), a = short(T[3]);
+        Lanes = _mm_setr_epi16(b, g, r, a, b, g, r, a);
+    }
+};
+
+// The samples modulated by the tint and blended into N pixels: 0 opaque, 1 over, 2 add.
+template <int Blend, int N>
+static inline void spriteBlend(uint32_t* O, SpriteLanes P, const SpriteTint& T) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i d = N == 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(O)) : _mm_cvtsi32_si128(int(O[0]));
+    const __m128i s = _mm_srli_epi16(_mm_mullo_epi16(P, T.Lanes), 8);
+    __m128i r;
+    if constexpr (Blend == 0) {
+        r = _mm_packus_epi16(s, s);
+    } else if constexpr (Blend == 2) {
+        r = _mm_adds_epu8(d, _mm_packus_epi16(s, s));
+    } else {
+        const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        // (d * inv + 127) / 255, as (x + x / 256 + 1) / 256: the same below 65536.
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), _mm_sub_epi16(_mm_set1_epi16(255), sa)),
+                                        _mm_set1_epi16(127));
+        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(1)), 8);
+        r = _mm_packus_epi16(_mm_add_epi16(s, q), z);
+    }
+    r = _mm_or_si128(r, _mm_set1_epi32(int(0xFF000000u)));
+    // A sample of 0 leaves its pixel as it was.
+    const __m128i keep = _mm_cmpeq_epi32(_mm_packus_epi16(P, P), z);
+    r = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, r));
+    if constexpr (N == 2) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(O), r);
+    } else {
+        O[0] = uint32_t(_mm_cvtsi128_si32(r));
+    }
+}
+#else
+struct SpriteTexels {
+    uint32_t Q[2];
+};
+using SpriteRowWeights = uint32_t;
+using SpriteSample = uint32_t;  // as a texel
+struct SpriteLanes {
+    uint32_t P[2];
+};
+
+static inline SpriteTexels spriteTexels(const uint32_t* T) { return SpriteTexels{{T[0], T[1]}}; }
+
+static inline SpriteTexels spriteTexels(uint32_t A, uint32_t B) { return SpriteTexels{{A, B}}; }
+
+static inline bool spriteEmpty(SpriteTexels A, SpriteTexels B) { return (A.Q[0] | A.Q[1] | B.Q[0] | B.Q[1]) == 0; }
+
+static inline SpriteRowWeights spriteRowWeights(uint32_t Wy) { return Wy; }
+
+static inline SpriteSample spriteFilter(SpriteTexels Top, SpriteTexels Bottom, uint32_t Wx, SpriteRowWeights Wy) {
+    // Two channels at a time, one in each 32-bit half: no lane can carry into the other.
+    auto lanes = [](uint32_t T, int C) { return uint64_t(T >> C & 0xFF) | uint64_t(T >> (C + 16) & 0xFF) << 32; };
+    auto filter = [&](int C) {
+        const uint64_t top = lanes(Top.Q[0], C) * (256 - Wx) + lanes(Top.Q[1], C) * Wx;
+        const uint64_t bot = lanes(Bottom.Q[0], C) * (256 - Wx) + lanes(Bottom.Q[1], C) * Wx;
+        const uint64_t f = (top * (256 - Wy) + bot * Wy + (uint64_t(32768) << 32 | 32768)) >> 16;
+        return uint32_t(f & 0xFF) << C | uint32_t(f >> 32 & 0xFF) << (C + 16);
+    };
+    return filter(0) | filter(8);
+}
+
+static inline SpriteLanes spriteLanes(SpriteSample A, SpriteSample B) { return SpriteLanes{{A, B}}; }
+
+static inline SpriteLanes spriteLanes(SpriteTexels T) { return SpriteLanes{{T.Q[0], T.Q[1]}}; }
+
+struct SpriteTint {
+    uint32_t R, G, B, A;
+    explicit SpriteTint(const uint32_t (&T)[4]) : R(T[0]), G(T[1]), B(T[2]), A(T[3]) {}
+};
+
+template <int Blend, int N>
+static inline void spriteBlend(uint32_t* O, SpriteLanes L, const SpriteTint& T) {
+    for (int i = 0; i < N; ++i) {
+        const uint32_t p = L.P[i];
+        if (p == 0) continue;
+        const uint32_t sr = ((p >> 16 & 0xFF) * T.R) >> 8, sg = ((p >> 8 & 0xFF) * T.G) >> 8, sb = ((p & 0xFF) * T.B) >> 8;
+        uint32_t dr = O[i] >> 16 & 0xFF, dg = O[i] >> 8 & 0xFF, db = O[i] & 0xFF;
+        if constexpr (Blend == 0) {
+            dr = sr, dg = sg, db = sb;
+        } else if constexpr (Blend == 2) {
+            dr = std::min(255u, dr + sr);
+            dg = std::min(255u, dg + sg);
+            db = std::min(255u, db + sb);
+        } else {
+            const uint32_t sa = ((p >> 24) * T.A) >> 8, inv = 255 - sa;
+            dr = std::min(255u, sr + (dr * inv + 127) / 255);
+            dg = std::min(255u, sg + (dg * inv + 127) / 255);
+            db = std::min(255u, sb + (db * inv + 127) / 255);
+        }
+        O[i] = 0xFF000000u | dr << 16 | dg << 8 | db;
+    }
+}
+#endif
+
 // Affine sampling of one small quad with a uniform colour: nearest texel, or
 // the four around the sample point with Linear (texels outside the pattern
 // count as transparent), modulated and blended into the frame.
 void SoftwareBackend::sprite(const Sprite& S, int X, int Y, int W, int H, pixman_region32_t& Clip) {
+    switch (S.Blend) {
+        case 0: return spriteRows<0>(S, X, Y, W, H, Clip);
+        case 2: return spriteRows<2>(S, X, Y, W, H, Clip);
+        default: return spriteRows<1>(S, X, Y, W, H, Clip);
+    }
+}
+
+template <int Blend>
+void SoftwareBackend::spriteRows(const Sprite& S, int X, int Y, int W, int H, pixman_region32_t& Clip) {
     const auto [rectsFrom, rectsTo] = rowsOf(Clip, Y, Y + H);
     auto texel = [&S](int x, int y) -> uint32_t {
         if (x < S.X0 || y < S.Y0 || x >= S.X1 || y >= S.Y1) return 0;
         return S.Texels[std::size_t(y) * std::size_t(S.Stride) + std::size_t(x)];
     };
-    const uint32_t tr = S.Tint[0] + (S.Tint[0] >> 7), tg = S.Tint[1] + (S.Tint[1] >> 7), tb = S.Tint[2] + (S.Tint[2] >> 7);
-    const uint32_t ta = S.Alpha + (S.Alpha >> 7);
+    const uint32_t tints[4] = {S.Tint[0] + (S.Tint[0] >> 7), S.Tint[1] + (S.Tint[1] >> 7),
+                               S.Tint[2] + (S.Tint[2] >> 7), S.Alpha + (S.Alpha >> 7)};
+    const SpriteTint tint(tints);
+    // 16.16 fixed point, offset so that every position in reach is positive.
+    constexpr int64_t kBias = int64_t(1) << 30;
+    const int64_t du = roundHalfAway(S.M00 * 65536.0), dv = roundHalfAway(S.M10 * 65536.0);
+    const double pad = S.Linear ? 1.0 : 0.0;
+    // The four-texel filter along one row, two pixels at a time; Upright: the row keeps one texel row.
+    auto bilinear = [&]<bool Upright>(uint32_t* d, int from, int to, int64_t fu, int64_t fv) {
+        const int64_t gv0 = fv - 32768 - kBias;
+        const int iv0 = int(gv0 >> 16);
+        const SpriteRowWeights wy0 = spriteRowWeights(uint32_t(gv0 >> 8) & 0xFF);
+        const bool rowsInside = iv0 >= S.Y0 && iv0 + 1 < S.Y1;
+        struct Footprint {
+            SpriteTexels Top, Bottom;
+            uint32_t Wx;
+            SpriteRowWeights Wy;
+        };
+        auto footprint = [&](int64_t Fu, int64_t Fv) {
+            const int64_t gu = Fu - 32768 - kBias, gv = Fv - 32768 - kBias;
+            const int iu = int(gu >> 16), iv = Upright ? iv0 : int(gv >> 16);
+            Footprint f{};
+            f.Wx = uint32_t(gu >> 8) & 0xFF;
+            f.Wy = Upright ? wy0 : spriteRowWeights(uint32_t(gv >> 8) & 0xFF);
+            if (iu >= S.X0 && iu + 1 < S.X1 && (Upright ? rowsInside : iv >= S.Y0 && iv + 1 < S.Y1)) {
+                // All four inside the pattern: two rows of two neighbours.
+                const uint32_t* t = S.Texels + std::size_t(iv) * std::size_t(S.Stride) + std::size_t(iu);
+                f.Top = spriteTexels(t);
+                f.Bottom = spriteTexels(t + S.Stride);
+            } else {
+                f.Top = spriteTexels(texel(iu, iv), texel(iu + 1, iv));
+                f.Bottom = spriteTexels(texel(iu, iv + 1), texel(iu + 1, iv + 1));
+            }
+            return f;
+        };
+        auto sample = [](const Footprint& F) { return spriteFilter(F.Top, F.Bottom, F.Wx, F.Wy); };
+        int x = from;
+        for (; x + 1 < to; x += 2, fu += 2 * du, fv += 2 * dv) {
+            const Footprint f0 = footprint(fu, fv), f1 = footprint(fu + du, fv + dv);
+            if (spriteEmpty(f0.Top, f0.Bottom) && spriteEmpty(f1.Top, f1.Bottom)) continue;
+            spriteBlend<Blend, 2>(d + x, spriteLanes(sample(f0), sample(f1)), tint);
+        }
+        if (x < to) {
+            const Footprint f = footprint(fu, fv);
+            if (!spriteEmpty(f.Top, f.Bottom)) spriteBlend<Blend, 1>(d + x, spriteLanes(sample(f), sample(f)), tint);
+        }
+    };
     for (const pixman_box32_t* rc = rectsFrom; rc != rectsTo; ++rc) {
         const int xa = std::max(X, rc->x1), xb = std::min(X + W, rc->x2);
         const int ya = std::max(Y, rc->y1), yb = std::min(Y + H, rc->y2);
@@ -809,7 +1026,6 @@ void SoftwareBackend::sprite(const Sprite& S, int X, int Y, int W, int H, pixman
             const double u0 = S.M00 * (xa + 0.5) + S.M01 * (y + 0.5) + S.T0;
             const double v0 = S.M10 * (xa + 0.5) + S.M11 * (y + 0.5) + S.T1;
             // The run of this row whose samples can fall inside the pattern (a texel wider with Linear).
-            const double pad = S.Linear ? 1.0 : 0.0;
             double lo = 0, hi = double(xb - xa);
             auto limit = [&](double Start, double Step, double Min, double Max) {
                 if (std::fabs(Step) < 1e-12) {
@@ -825,62 +1041,38 @@ void SoftwareBackend::sprite(const Sprite& S, int X, int Y, int W, int H, pixman
             limit(v0, S.M10, S.Y0 - pad, S.Y1 + pad);
             if (hi <= lo) continue;
             const int from = xa + int(lo), to = std::min(xb, xa + int(hi));
+            if (from >= to) continue;
             uint32_t* d = bits_.data() + std::size_t(y) * std::size_t(w_);
-            // 16.16 fixed point, offset so that every position in reach is positive.
-            constexpr int64_t kBias = int64_t(1) << 30;
             // Stepped from the quad's own left edge, so that the texels do not depend on the clip.
-            const int64_t du = std::llround(S.M00 * 65536.0), dv = std::llround(S.M10 * 65536.0);
-            int64_t fu = std::llround((S.M00 * (X + 0.5) + S.M01 * (y + 0.5) + S.T0) * 65536.0) + kBias + du * (from - X);
-            int64_t fv = std::llround((S.M10 * (X + 0.5) + S.M11 * (y + 0.5) + S.T1) * 65536.0) + kBias + dv * (from - X);
+            int64_t fu = roundHalfAway((S.M00 * (X + 0.5) + S.M01 * (y + 0.5) + S.T0) * 65536.0) + kBias + du * (from - X);
+            int64_t fv = roundHalfAway((S.M10 * (X + 0.5) + S.M11 * (y + 0.5) + S.T1) * 65536.0) + kBias + dv * (from - X);
             // A 1:1 run sampled at texel centres: the four-texel filter would give the nearest texel.
             const bool nearest = !S.Linear || (du == 65536 && dv == 0 && ((fu - 32768) & 0xFFFF) == 0 &&
                                                ((fv - 32768) & 0xFFFF) == 0);
-            for (int x = from; x < to; ++x, fu += du, fv += dv) {
-                uint32_t p;
-                if (nearest) {
-                    p = texel(int((fu - kBias) >> 16), int((fv - kBias) >> 16));
-                } else {
-                    const int64_t gu = fu - 32768 - kBias, gv = fv - 32768 - kBias;
-                    const int iu = int(gu >> 16), iv = int(gv >> 16);
-                    const uint32_t wx = uint32_t(gu >> 8) & 0xFF, wy = uint32_t(gv >> 8) & 0xFF;
-                    uint32_t q[4];
-                    if (iu >= S.X0 && iv >= S.Y0 && iu + 1 < S.X1 && iv + 1 < S.Y1) {
-                        // All four inside the pattern: two rows of two neighbours.
-                        const uint32_t* t = S.Texels + std::size_t(iv) * std::size_t(S.Stride) + std::size_t(iu);
-                        q[0] = t[0], q[1] = t[1], q[2] = t[S.Stride], q[3] = t[S.Stride + 1];
-                    } else {
-                        q[0] = texel(iu, iv), q[1] = texel(iu + 1, iv), q[2] = texel(iu, iv + 1), q[3] = texel(iu + 1, iv + 1);
-                    }
-                    if ((q[0] | q[1] | q[2] | q[3]) == 0) continue;
-                    // Two channels at a time, one in each 32-bit half: no lane can carry into the other.
-                    auto lanes = [](uint32_t T, int C) { return uint64_t(T >> C & 0xFF) | uint64_t(T >> (C + 16) & 0xFF) << 32; };
-                    auto filter = [&](int C) {
-                        const uint64_t top = lanes(q[0], C) * (256 - wx) + lanes(q[1], C) * wx;
-                        const uint64_t bot = lanes(q[2], C) * (256 - wx) + lanes(q[3], C) * wx;
-                        const uint64_t f = (top * (256 - wy) + bot * wy + (uint64_t(32768) << 32 | 32768)) >> 16;
-                        return uint32_t(f & 0xFF) << C | uint32_t(f >> 32 & 0xFF) << (C + 16);
-                    };
-                    p = filter(0) | filter(8);
+            if (nearest && du == 65536 && dv == 0) {
+                // One texel row, left to right: the part inside the pattern is a run of texels.
+                const int iv = int((fv - kBias) >> 16), iu = int((fu - kBias) >> 16);
+                if (iv < S.Y0 || iv >= S.Y1) continue;
+                const int a = std::max(from, from + S.X0 - iu), b = std::min(to, from + S.X1 - iu);
+                const uint32_t* t = S.Texels + std::size_t(iv) * std::size_t(S.Stride) + std::size_t(iu - from + a);
+                int x = a;
+                for (; x + 1 < b; x += 2, t += 2) spriteBlend<Blend, 2>(d + x, spriteLanes(spriteTexels(t)), tint);
+                if (x < b) spriteBlend<Blend, 1>(d + x, spriteLanes(spriteTexels(t[0], 0)), tint);
+            } else if (nearest) {
+                auto at = [&](int64_t Fu, int64_t Fv) { return texel(int((Fu - kBias) >> 16), int((Fv - kBias) >> 16)); };
+                int x = from;
+                for (; x + 1 < to; x += 2, fu += 2 * du, fv += 2 * dv) {
+                    const uint32_t p0 = at(fu, fv), p1 = at(fu + du, fv + dv);
+                    if ((p0 | p1) != 0) spriteBlend<Blend, 2>(d + x, spriteLanes(spriteTexels(p0, p1)), tint);
                 }
-                if (p == 0) continue;
-                const uint32_t sr = ((p >> 16 & 0xFF) * tr) >> 8, sg = ((p >> 8 & 0xFF) * tg) >> 8, sb = ((p & 0xFF) * tb) >> 8;
-                uint32_t& o = d[x];
-                if (S.Blend == 0) {
-                    o = 0xFF000000u | sr << 16 | sg << 8 | sb;
-                    continue;
+                if (x < to) {
+                    const uint32_t p = at(fu, fv);
+                    if (p != 0) spriteBlend<Blend, 1>(d + x, spriteLanes(spriteTexels(p, 0)), tint);
                 }
-                uint32_t dr = o >> 16 & 0xFF, dg = o >> 8 & 0xFF, db = o & 0xFF;
-                if (S.Blend == 2) {
-                    dr = std::min(255u, dr + sr);
-                    dg = std::min(255u, dg + sg);
-                    db = std::min(255u, db + sb);
-                } else {
-                    const uint32_t sa = ((p >> 24) * ta) >> 8, inv = 255 - sa;
-                    dr = std::min(255u, sr + (dr * inv + 127) / 255);
-                    dg = std::min(255u, sg + (dg * inv + 127) / 255);
-                    db = std::min(255u, sb + (db * inv + 127) / 255);
-                }
-                o = 0xFF000000u | dr << 16 | dg << 8 | db;
+            } else if (dv == 0) {
+                bilinear.template operator()<true>(d, from, to, fu, fv);
+            } else {
+                bilinear.template operator()<false>(d, from, to, fu, fv);
             }
         }
     }
