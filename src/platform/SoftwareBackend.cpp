@@ -826,27 +826,37 @@ static inline bool spriteEmpty(SpriteTexels A, SpriteTexels B) { return _mm_cvts
 // The bottom row's weight Wy (0..255) and the top row's, per channel.
 static inline SpriteRowWeights spriteRowWeights(uint32_t Wy) { return _mm_set1_epi32(int(Wy << 16 | (256 - Wy))); }
 
+using SpriteColumn = __m128;  // a column's two texels weighted by rows, per channel (integers below 65536)
+
+// Weight w / 65536 in every lane: a column times it stays exact.
 struct SpriteWeights {
     alignas(16) float Of[257][4];
     constexpr SpriteWeights() : Of{} {
         for (int w = 0; w <= 256; ++w)
-            for (float& f : Of[w]) f = float(w);
+            for (float& f : Of[w]) f = float(w) / 65536.0f;
     }
 };
 inline constexpr SpriteWeights kSpriteWeights;
 
-// The four-texel filter: Top holds texels 0 and 1, Bottom 2 and 3; Wx (0..255) weighs 1 and 3.
-static inline SpriteSample spriteFilter(SpriteTexels Top, SpriteTexels Bottom, uint32_t Wx, SpriteRowWeights Wy) {
+// The vertical half of the four-texel filter: Top holds texels 0 and 1, Bottom 2 and 3.
+static inline void spriteColumns(SpriteTexels Top, SpriteTexels Bottom, SpriteRowWeights Wy, SpriteColumn& Left,
+                                 SpriteColumn& Right) {
     const __m128i z = _mm_setzero_si128();
     const __m128i t = _mm_unpacklo_epi8(Top, z), b = _mm_unpacklo_epi8(Bottom, z);
-    // Per channel a column's two texels side by side, weighted by rows.
-    const __m128i left = _mm_madd_epi16(_mm_unpacklo_epi16(t, b), Wy);
-    const __m128i right = _mm_madd_epi16(_mm_unpackhi_epi16(t, b), Wy);
-    // Integers below 2^24 throughout: single precision is exact here.
-    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(left), _mm_load_ps(kSpriteWeights.Of[256 - Wx])),
-                                             _mm_mul_ps(_mm_cvtepi32_ps(right), _mm_load_ps(kSpriteWeights.Of[Wx]))),
-                                  _mm_set1_ps(32768.0f));
-    return _mm_cvttps_epi32(_mm_mul_ps(sum, _mm_set1_ps(1.0f / 65536.0f)));
+    Left = _mm_cvtepi32_ps(_mm_madd_epi16(_mm_unpacklo_epi16(t, b), Wy));
+    Right = _mm_cvtepi32_ps(_mm_madd_epi16(_mm_unpackhi_epi16(t, b), Wy));
+}
+
+// The horizontal half: Wx (0..255) weighs the right column. (l (256 - wx) + r wx + 32768) / 65536
+// has integers below 2^24 over a power of two throughout: single precision is exact.
+static inline SpriteSample spriteFilter(SpriteColumn Left, SpriteColumn Right, uint32_t Wx) {
+    const __m128 sum = _mm_add_ps(_mm_mul_ps(Left, _mm_load_ps(kSpriteWeights.Of[256 - Wx])),
+                                  _mm_mul_ps(Right, _mm_load_ps(kSpriteWeights.Of[Wx])));
+    return _mm_cvttps_epi32(_mm_add_ps(sum, _mm_set1_ps(0.5f)));
+}
+
+static inline bool spriteZero(__m128i Lanes) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(Lanes, _mm_setzero_si128())) == 0xFFFF;
 }
 
 static inline SpriteLanes spriteLanes(SpriteSample A, SpriteSample B) { return _mm_packs_epi32(A, B); }
@@ -908,17 +918,25 @@ static inline bool spriteEmpty(SpriteTexels A, SpriteTexels B) { return (A.Q[0] 
 
 static inline SpriteRowWeights spriteRowWeights(uint32_t Wy) { return Wy; }
 
-static inline SpriteSample spriteFilter(SpriteTexels Top, SpriteTexels Bottom, uint32_t Wx, SpriteRowWeights Wy) {
-    // Two channels at a time, one in each 32-bit half: no lane can carry into the other.
-    auto lanes = [](uint32_t T, int C) { return uint64_t(T >> C & 0xFF) | uint64_t(T >> (C + 16) & 0xFF) << 32; };
-    auto filter = [&](int C) {
-        const uint64_t top = lanes(Top.Q[0], C) * (256 - Wx) + lanes(Top.Q[1], C) * Wx;
-        const uint64_t bot = lanes(Bottom.Q[0], C) * (256 - Wx) + lanes(Bottom.Q[1], C) * Wx;
-        const uint64_t f = (top * (256 - Wy) + bot * Wy + (uint64_t(32768) << 32 | 32768)) >> 16;
-        return uint32_t(f & 0xFF) << C | uint32_t(f >> 32 & 0xFF) << (C + 16);
-    };
-    return filter(0) | filter(8);
+struct SpriteColumn {
+    uint32_t C[4];  // b, g, r, a
+};
+
+static inline void spriteColumns(SpriteTexels Top, SpriteTexels Bottom, SpriteRowWeights Wy, SpriteColumn& Left,
+                                 SpriteColumn& Right) {
+    for (int c = 0; c < 4; ++c) {
+        Left.C[c] = (Top.Q[0] >> (8 * c) & 0xFF) * (256 - Wy) + (Bottom.Q[0] >> (8 * c) & 0xFF) * Wy;
+        Right.C[c] = (Top.Q[1] >> (8 * c) & 0xFF) * (256 - Wy) + (Bottom.Q[1] >> (8 * c) & 0xFF) * Wy;
+    }
 }
+
+static inline SpriteSample spriteFilter(const SpriteColumn& Left, const SpriteColumn& Right, uint32_t Wx) {
+    uint32_t p = 0;
+    for (int c = 0; c < 4; ++c) p |= ((Left.C[c] * (256 - Wx) + Right.C[c] * Wx + 32768) >> 16) << (8 * c);
+    return p;
+}
+
+static inline bool spriteZero(const SpriteLanes& L) { return (L.P[0] | L.P[1]) == 0; }
 
 static inline SpriteLanes spriteLanes(SpriteSample A, SpriteSample B) { return SpriteLanes{{A, B}}; }
 
@@ -952,6 +970,12 @@ static inline void spriteBlend(uint32_t* O, SpriteLanes L, const SpriteTint& T) 
     }
 }
 #endif
+
+static inline SpriteSample spriteFilter(SpriteTexels Top, SpriteTexels Bottom, uint32_t Wx, SpriteRowWeights Wy) {
+    SpriteColumn left, right;
+    spriteColumns(Top, Bottom, Wy, left, right);
+    return spriteFilter(left, right, Wx);
+}
 
 // Affine sampling of one small quad with a uniform colour: nearest texel, or
 // the four around the sample point with Linear (texels outside the pattern
@@ -989,7 +1013,7 @@ void SoftwareBackend::spriteRows(const Sprite& S, int X, int Y, int W, int H, pi
             uint32_t Wx;
             SpriteRowWeights Wy;
         };
-        auto footprint = [&](int64_t Fu, int64_t Fv) {
+        auto footprint = [&](int64_t Fu, int64_t Fv) __attribute__((always_inline)) {
             const int64_t gu = Fu - 32768 - kBias, gv = Fv - 32768 - kBias;
             const int iu = int(gu >> 16), iv = Upright ? iv0 : int(gv >> 16);
             Footprint f{};
@@ -1008,6 +1032,42 @@ void SoftwareBackend::spriteRows(const Sprite& S, int X, int Y, int W, int H, pi
         };
         auto sample = [](const Footprint& F) { return spriteFilter(F.Top, F.Bottom, F.Wx, F.Wy); };
         int x = from;
+        if constexpr (Upright) {
+            // One texel row pair for the whole run: each column is weighted by rows once.
+            constexpr int kColumns = 512;
+            const int64_t g0 = fu - 32768 - kBias, g1 = g0 + du * (to - 1 - from);
+            const int c0 = int(std::min(g0, g1) >> 16), c1 = int(std::max(g0, g1) >> 16) + 2;
+            if (c1 - c0 <= kColumns && c1 - c0 <= 2 * (to - from) + 2) {
+                SpriteColumn cols[kColumns];
+                // Inside the pattern two at a time; the rest from texels that may lie outside it.
+                const int a = rowsInside ? std::clamp(S.X0, c0, c1) : c1, b = rowsInside ? std::clamp(S.X1, a, c1) : c1;
+                int c = c0;
+                for (; c < a; ++c) {
+                    SpriteColumn unused;
+                    spriteColumns(spriteTexels(texel(c, iv0), 0), spriteTexels(texel(c, iv0 + 1), 0), wy0, cols[c - c0], unused);
+                }
+                if (c < b) {
+                    const uint32_t* t = S.Texels + std::size_t(iv0) * std::size_t(S.Stride);
+                    for (; c + 1 < b; c += 2)
+                        spriteColumns(spriteTexels(t + c), spriteTexels(t + S.Stride + c), wy0, cols[c - c0], cols[c + 1 - c0]);
+                }
+                for (; c < c1; ++c) {
+                    SpriteColumn unused;
+                    spriteColumns(spriteTexels(texel(c, iv0), 0), spriteTexels(texel(c, iv0 + 1), 0), wy0, cols[c - c0], unused);
+                }
+                auto cached = [&](int64_t Fu) {
+                    const int64_t gu = Fu - 32768 - kBias;
+                    const SpriteColumn* l = cols + (int(gu >> 16) - c0);
+                    return spriteFilter(l[0], l[1], uint32_t(gu >> 8) & 0xFF);
+                };
+                for (; x + 1 < to; x += 2, fu += 2 * du) {
+                    const SpriteLanes l = spriteLanes(cached(fu), cached(fu + du));
+                    if (!spriteZero(l)) spriteBlend<Blend, 2>(d + x, l, tint);
+                }
+                if (x < to) spriteBlend<Blend, 1>(d + x, spriteLanes(cached(fu), cached(fu)), tint);
+                return;
+            }
+        }
         for (; x + 1 < to; x += 2, fu += 2 * du, fv += 2 * dv) {
             const Footprint f0 = footprint(fu, fv), f1 = footprint(fu + du, fv + dv);
             if (spriteEmpty(f0.Top, f0.Bottom) && spriteEmpty(f1.Top, f1.Bottom)) continue;
