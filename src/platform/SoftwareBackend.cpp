@@ -1002,6 +1002,26 @@ void SoftwareBackend::spriteRows(const Sprite& S, int X, int Y, int W, int H, pi
     constexpr int64_t kBias = int64_t(1) << 30;
     const int64_t du = roundHalfAway(S.M00 * 65536.0), dv = roundHalfAway(S.M10 * 65536.0);
     const double pad = S.Linear ? 1.0 : 0.0;
+    // The nearest texels along one row, two pixels at a time; Upright: the row keeps one texel row.
+    auto nearestRow = [&]<bool Upright>(uint32_t* d, int from, int to, int64_t fu, int64_t fv) {
+        const int iv0 = int((fv - kBias) >> 16);
+        if (Upright && (iv0 < S.Y0 || iv0 >= S.Y1)) return;
+        const uint32_t* row = Upright ? S.Texels + std::size_t(iv0) * std::size_t(S.Stride) : nullptr;
+        auto at = [&](int64_t Fu, int64_t Fv) -> uint32_t {
+            const int iu = int((Fu - kBias) >> 16);
+            if constexpr (Upright) return iu >= S.X0 && iu < S.X1 ? row[iu] : 0;
+            return texel(iu, int((Fv - kBias) >> 16));
+        };
+        int x = from;
+        for (; x + 1 < to; x += 2, fu += 2 * du, fv += 2 * dv) {
+            const uint32_t p0 = at(fu, fv), p1 = at(fu + du, fv + dv);
+            if ((p0 | p1) != 0) spriteBlend<Blend, 2>(d + x, spriteLanes(spriteTexels(p0, p1)), tint);
+        }
+        if (x < to) {
+            const uint32_t p = at(fu, fv);
+            if (p != 0) spriteBlend<Blend, 1>(d + x, spriteLanes(spriteTexels(p, 0)), tint);
+        }
+    };
     // The four-texel filter along one row, two pixels at a time; Upright: the row keeps one texel row.
     auto bilinear = [&]<bool Upright>(uint32_t* d, int from, int to, int64_t fu, int64_t fv) {
         const int64_t gv0 = fv - 32768 - kBias;
@@ -1118,17 +1138,10 @@ void SoftwareBackend::spriteRows(const Sprite& S, int X, int Y, int W, int H, pi
                 int x = a;
                 for (; x + 1 < b; x += 2, t += 2) spriteBlend<Blend, 2>(d + x, spriteLanes(spriteTexels(t)), tint);
                 if (x < b) spriteBlend<Blend, 1>(d + x, spriteLanes(spriteTexels(t[0], 0)), tint);
+            } else if (nearest && dv == 0) {
+                nearestRow.template operator()<true>(d, from, to, fu, fv);
             } else if (nearest) {
-                auto at = [&](int64_t Fu, int64_t Fv) { return texel(int((Fu - kBias) >> 16), int((Fv - kBias) >> 16)); };
-                int x = from;
-                for (; x + 1 < to; x += 2, fu += 2 * du, fv += 2 * dv) {
-                    const uint32_t p0 = at(fu, fv), p1 = at(fu + du, fv + dv);
-                    if ((p0 | p1) != 0) spriteBlend<Blend, 2>(d + x, spriteLanes(spriteTexels(p0, p1)), tint);
-                }
-                if (x < to) {
-                    const uint32_t p = at(fu, fv);
-                    if (p != 0) spriteBlend<Blend, 1>(d + x, spriteLanes(spriteTexels(p, 0)), tint);
-                }
+                nearestRow.template operator()<false>(d, from, to, fu, fv);
             } else if (dv == 0) {
                 bilinear.template operator()<true>(d, from, to, fu, fv);
             } else {
