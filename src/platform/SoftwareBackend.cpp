@@ -291,7 +291,6 @@ private:
             // Shapes matched in order (a common subsequence) leave every pixel they alone cover as it was.
             indexPrevious();
             matched_.assign(prevShapes_.size(), 0);
-            std::vector<uint8_t>& matched = matched_;
             int32_t last = -1;
             for (std::size_t k = 0; k < shapes_.size(); ++k) {
                 const Shape& s = shapes_[k];
@@ -299,30 +298,37 @@ private:
                 int32_t best = slots_[slotOf(s.Key)];
                 while (best >= 0 && best <= last) best = sameKey_[std::size_t(best)];
                 if (best >= 0 && best - last <= 512) {
-                    matched[std::size_t(best)] = 1;
+                    matched_[std::size_t(best)] = 1;
                     last = best;
                 } else {
                     markShape(s, int32_t(k), outlines_, occ_);
                 }
             }
             for (std::size_t i = 0; i < prevShapes_.size(); ++i)
-                if (!matched[i]) markShape(prevShapes_[i], int32_t(i), prevOutlines_, prevOcc_);
+                if (!matched_[i]) markShape(prevShapes_[i], int32_t(i), prevOutlines_, prevOcc_);
         }
-        std::vector<pixman_box32_t>& boxes = boxes_;
-        boxes.clear();
-        for (int r = 0; r < rows_; ++r)
-            for (int c = 0; c < cols_;) {
-                if (!tiles_[std::size_t(r * cols_ + c)]) {
+        tileRuns(0, cols_ - 1, 0, rows_ - 1, TRect{0, 0, w_, h_}, [&](std::size_t T) { return tiles_[T] != 0; });
+        pixman_region32_fini(&damage_);
+        pixman_region32_init_rects(&damage_, boxes_.data(), int(boxes_.size()));
+    }
+
+    // The runs of tiles in columns C0..C1 of rows R0..R1 for which Picked holds, cut to Cut and the frame, into boxes_.
+    template <class Pick>
+    void tileRuns(int C0, int C1, int R0, int R1, const TRect& Cut, Pick&& Picked) {
+        boxes_.clear();
+        for (int r = R0; r <= R1; ++r)
+            for (int c = C0; c <= C1;) {
+                if (!Picked(std::size_t(r * cols_ + c))) {
                     ++c;
                     continue;
                 }
                 int e = c;
-                while (e < cols_ && tiles_[std::size_t(r * cols_ + e)]) ++e;
-                boxes.push_back(pixman_box32_t{c * kTile, r * kTile, std::min(w_, e * kTile), std::min(h_, (r + 1) * kTile)});
+                while (e <= C1 && Picked(std::size_t(r * cols_ + e))) ++e;
+                const pixman_box32_t b{std::max(c * kTile, Cut.Left), std::max(r * kTile, Cut.Top),
+                                       std::min({e * kTile, w_, Cut.Right}), std::min({(r + 1) * kTile, h_, Cut.Bottom})};
+                if (b.x1 < b.x2 && b.y1 < b.y2) boxes_.push_back(b);
                 c = e;
             }
-        pixman_region32_fini(&damage_);
-        pixman_region32_init_rects(&damage_, boxes.data(), int(boxes.size()));
     }
 
     void compose() {
@@ -334,7 +340,6 @@ private:
         pixman_region32_t clip;
         pixman_region32_init(&clip);
         uint32_t clipBatch = UINT32_MAX;
-        std::vector<pixman_box32_t> open;
         for (std::size_t k = 0; k < shapes_.size(); ++k) {
             const Shape& s = shapes_[k];
             pixman_box32_t b = s.Bounds;
@@ -344,28 +349,10 @@ private:
             const int c0 = b.x1 / kTile, c1 = (b.x2 - 1) / kTile, r0 = b.y1 / kTile, r1 = (b.y2 - 1) / kTile;
             if (!batch || (c1 - c0 + 1) * (r1 - r0 + 1) > 16) {
                 // A large shape is drawn only on the changed tiles where no later opaque shape hides it.
-                open.clear();
-                for (int r = r0; r <= r1; ++r)
-                    for (int c = c0; c <= c1;) {
-                        auto shows = [&](int C) {
-                            const std::size_t t = std::size_t(r * cols_ + C);
-                            return tiles_[t] && occ_[t] <= int32_t(k);
-                        };
-                        if (!shows(c)) {
-                            ++c;
-                            continue;
-                        }
-                        int e = c;
-                        while (e <= c1 && shows(e)) ++e;
-                        open.push_back(pixman_box32_t{std::max(c * kTile, cut.Left), std::max(r * kTile, cut.Top),
-                                                      std::min({e * kTile, w_, cut.Right}),
-                                                      std::min({(r + 1) * kTile, h_, cut.Bottom})});
-                        if (open.back().x1 >= open.back().x2 || open.back().y1 >= open.back().y2) open.pop_back();
-                        c = e;
-                    }
-                if (open.empty()) continue;
+                tileRuns(c0, c1, r0, r1, cut, [&](std::size_t T) { return tiles_[T] && occ_[T] <= int32_t(k); });
+                if (boxes_.empty()) continue;
                 pixman_region32_fini(&clip);
-                pixman_region32_init_rects(&clip, open.data(), int(open.size()));
+                pixman_region32_init_rects(&clip, boxes_.data(), int(boxes_.size()));
                 pixman_image_set_clip_region32(frame_, &clip);
                 clipBatch = UINT32_MAX;
             } else if (clipBatch != s.Batch) {
@@ -492,6 +479,45 @@ static void centreSpan(float A, float B, int& From, int& To) {
     To = int(std::ceil(B - 0.5f));
 }
 
+// The pixels whose centres an upright quad holds.
+static pixman_box32_t centreBox(const TCanvasVertex* V) {
+    pixman_box32_t b;
+    centreSpan(V[0].X, V[1].X, b.x1, b.x2);
+    centreSpan(V[0].Y, V[3].Y, b.y1, b.y2);
+    return b;
+}
+
+static pixman_box32_t meet(const pixman_box32_t& A, const pixman_box32_t& B) {
+    return pixman_box32_t{std::max(A.x1, B.x1), std::max(A.y1, B.y1), std::min(A.x2, B.x2), std::min(A.y2, B.y2)};
+}
+
+// A textured quad's corners in texels, and the pattern's texel rectangle
+// around them (before it is cut to the texture).
+struct QuadTexels {
+    double X[4], Y[4];
+    double Left, Top, Right, Bottom;
+};
+
+static QuadTexels quadTexels(const TGfxTexture& T, const TCanvasVertex* V) {
+    QuadTexels q;
+    for (int i = 0; i < 4; ++i) {
+        q.X[i] = double(V[i].U) * T.Width();
+        q.Y[i] = double(V[i].V) * T.Height();
+    }
+    q.Left = std::floor(std::min({q.X[0], q.X[1], q.X[2], q.X[3]}) + 1e-6);
+    q.Right = std::ceil(std::max({q.X[0], q.X[1], q.X[2], q.X[3]}) - 1e-6);
+    q.Top = std::floor(std::min({q.Y[0], q.Y[1], q.Y[2], q.Y[3]}) + 1e-6);
+    q.Bottom = std::ceil(std::max({q.Y[0], q.Y[1], q.Y[2], q.Y[3]}) - 1e-6);
+    return q;
+}
+
+// Whether an upright quad's pixels take the pattern's Vw by Vh texels one for one.
+static bool texelForPixel(const TCanvasVertex* V, const QuadTexels& Q, int Vw, int Vh) {
+    if (!(axisAligned(V) && V[1].X > V[0].X && V[3].Y > V[0].Y && Q.X[1] > Q.X[0] && Q.Y[3] > Q.Y[0])) return false;
+    const pixman_box32_t c = centreBox(V);
+    return c.x2 - c.x1 == Vw && c.y2 - c.y1 == Vh;
+}
+
 void SoftwareBackend::describe(const TDrawBatch& B, Shape& S) {
     const TCanvasVertex* v = B.Vertices.data() + S.First;
     const int32_t index = int32_t(shapes_.size() - 1);
@@ -500,32 +526,22 @@ void SoftwareBackend::describe(const TDrawBatch& B, Shape& S) {
     const bool oneColour = S.Count == 4 && v[1].Color == col && v[2].Color == col && v[3].Color == col;
     // Covers: upright quads of one colour that fill their pixels, untextured or copied texel for pixel.
     if (upright && oneColour && B.Blend != 2 && (B.Blend == 0 || col >> 24 == 255)) {
-        int x0, x1, y0, y1;
-        centreSpan(v[0].X, v[1].X, x0, x1);
-        centreSpan(v[0].Y, v[3].Y, y0, y1);
-        const pixman_box32_t box{std::max(x0, S.Bounds.x1), std::max(y0, S.Bounds.y1), std::min(x1, S.Bounds.x2),
-                                 std::min(y1, S.Bounds.y2)};
+        const pixman_box32_t span = centreBox(v), box = meet(span, S.Bounds);
         if (box.x2 - box.x1 >= kTile && box.y2 - box.y1 >= kTile) {
             if (!B.Texture) {
                 covers_.push_back(Cover{uint32_t(index), box, nullptr, 0, 0});
             } else if ((col & 0xFFFFFF) == 0xFFFFFF && int64_t(box.x2 - box.x1) * (box.y2 - box.y1) > 128 * 128 &&
                        std::fabs(v[0].X) < 16384 && std::fabs(v[0].Y) < 16384) {
                 // Large upright quads whose pixels match the pattern's texels one for one are plain copies.
-                const double tw = B.Texture->Width(), th = B.Texture->Height();
-                double sx[4], sy[4];
-                for (int i = 0; i < 4; ++i) {
-                    sx[i] = double(v[i].U) * tw;
-                    sy[i] = double(v[i].V) * th;
-                }
-                const int vx0 = std::clamp(int(std::floor(std::min({sx[0], sx[1], sx[2], sx[3]}) + 1e-6)), 0, int(tw));
-                const int vx1 = std::clamp(int(std::ceil(std::max({sx[0], sx[1], sx[2], sx[3]}) - 1e-6)), 0, int(tw));
-                const int vy0 = std::clamp(int(std::floor(std::min({sy[0], sy[1], sy[2], sy[3]}) + 1e-6)), 0, int(th));
-                const int vy1 = std::clamp(int(std::ceil(std::max({sy[0], sy[1], sy[2], sy[3]}) - 1e-6)), 0, int(th));
-                if (v[1].X > v[0].X && v[3].Y > v[0].Y && sx[1] > sx[0] && sy[3] > sy[0] && x1 - x0 == vx1 - vx0 &&
-                    y1 - y0 == vy1 - vy0) {
+                const QuadTexels q = quadTexels(*B.Texture, v);
+                const int vx0 = std::clamp(int(q.Left), 0, B.Texture->Width());
+                const int vx1 = std::clamp(int(q.Right), 0, B.Texture->Width());
+                const int vy0 = std::clamp(int(q.Top), 0, B.Texture->Height());
+                const int vy1 = std::clamp(int(q.Bottom), 0, B.Texture->Height());
+                if (texelForPixel(v, q, vx1 - vx0, vy1 - vy0)) {
                     // An opaque copy draws every pixel over what lies beneath; a blended one, its opaque texels.
                     TGfxTexture* t = B.Blend == 0 ? nullptr : B.Texture;
-                    covers_.push_back(Cover{uint32_t(index), box, t, x0 - vx0, y0 - vy0});
+                    covers_.push_back(Cover{uint32_t(index), box, t, span.x1 - vx0, span.y1 - vy0});
                 }
             }
         }
@@ -542,21 +558,15 @@ void SoftwareBackend::describe(const TDrawBatch& B, Shape& S) {
     }
     if (B.Texture && S.Count == 4) {
         // What the samplers reach: the pattern's texels and one more on every side, mapped back onto the frame.
-        const double tw = B.Texture->Width(), th = B.Texture->Height();
-        double sx[4], sy[4];
-        for (int i = 0; i < 4; ++i) {
-            sx[i] = double(v[i].U) * tw;
-            sy[i] = double(v[i].V) * th;
-        }
+        const QuadTexels q = quadTexels(*B.Texture, v);
+        const double* sx = q.X;
+        const double* sy = q.Y;
         const double ux = sx[1] - sx[0], uy = sy[1] - sy[0], wx = sx[3] - sx[0], wy = sy[3] - sy[0];
         const double det = ux * wy - wx * uy;
         if (std::fabs(det) < 1e-9) return;  // drawn from its bounds
         const double ax = v[1].X - v[0].X, ay = v[1].Y - v[0].Y, bx = v[3].X - v[0].X, by = v[3].Y - v[0].Y;
-        const double px0 = std::floor(std::min({sx[0], sx[1], sx[2], sx[3]}) + 1e-6) - 1;
-        const double px1 = std::ceil(std::max({sx[0], sx[1], sx[2], sx[3]}) - 1e-6) + 1;
-        const double py0 = std::floor(std::min({sy[0], sy[1], sy[2], sy[3]}) + 1e-6) - 1;
-        const double py1 = std::ceil(std::max({sy[0], sy[1], sy[2], sy[3]}) - 1e-6) + 1;
-        const double cu[4] = {px0, px1, px1, px0}, cv[4] = {py0, py0, py1, py1};
+        const double cu[4] = {q.Left - 1, q.Right + 1, q.Right + 1, q.Left - 1};
+        const double cv[4] = {q.Top - 1, q.Top - 1, q.Bottom + 1, q.Bottom + 1};
         for (int i = 0; i < 4; ++i) {
             const double ex = cu[i] - sx[0], ey = cv[i] - sy[0];
             const double al = (wy * ex - wx * ey) / det, be = (ux * ey - uy * ex) / det;
@@ -597,18 +607,12 @@ static pixman_op_t opOf(int Blend) { return Blend == 2 ? PIXMAN_OP_ADD : PIXMAN_
 
 void SoftwareBackend::solidQuad(const TDrawBatch& B, const TCanvasVertex* V, const pixman_box32_t& Box) {
     if (axisAligned(V)) {
-        int x0, x1, y0, y1;
-        centreSpan(V[0].X, V[1].X, x0, x1);
-        centreSpan(V[0].Y, V[3].Y, y0, y1);
-        x0 = std::max(x0, Box.x1);
-        y0 = std::max(y0, Box.y1);
-        x1 = std::min(x1, Box.x2);
-        y1 = std::min(y1, Box.y2);
+        const pixman_box32_t box = meet(centreBox(V), Box);
+        const int x0 = box.x1, y0 = box.y1, x1 = box.x2, y1 = box.y2;
         if (x0 >= x1 || y0 >= y1) return;
         pixman_color_t c = pixmanColor(V[0].Color, B.Blend == 0);
         if (B.Blend == 0 || c.alpha == 0xFFFF) {
             if (B.Blend != 2) {
-                pixman_box32_t box{x0, y0, x1, y1};
                 pixman_image_fill_boxes(PIXMAN_OP_SRC, frame_, &c, 1, &box);
                 return;
             }
@@ -648,22 +652,15 @@ void SoftwareBackend::texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, 
         raster(B, V[0], V[2], V[3], Clip);
         return;
     }
-    const double tw = tex->Width(), th = tex->Height();
-    double sx[4], sy[4];
-    for (int i = 0; i < 4; ++i) {
-        sx[i] = double(V[i].U) * tw;
-        sy[i] = double(V[i].V) * th;
-    }
+    const QuadTexels q = quadTexels(*tex, V);
+    const double* sx = q.X;
+    const double* sy = q.Y;
     // The pattern's texel rectangle: the source is cut to it, so that nothing
     // beside the pattern shows.
-    int vx0 = int(std::floor(std::min({sx[0], sx[1], sx[2], sx[3]}) + 1e-6));
-    int vx1 = int(std::ceil(std::max({sx[0], sx[1], sx[2], sx[3]}) - 1e-6));
-    int vy0 = int(std::floor(std::min({sy[0], sy[1], sy[2], sy[3]}) + 1e-6));
-    int vy1 = int(std::ceil(std::max({sy[0], sy[1], sy[2], sy[3]}) - 1e-6));
-    vx0 = std::clamp(vx0, 0, tex->Width());
-    vx1 = std::clamp(vx1, 0, tex->Width());
-    vy0 = std::clamp(vy0, 0, tex->Height());
-    vy1 = std::clamp(vy1, 0, tex->Height());
+    const int vx0 = std::clamp(int(q.Left), 0, tex->Width());
+    const int vx1 = std::clamp(int(q.Right), 0, tex->Width());
+    const int vy0 = std::clamp(int(q.Top), 0, tex->Height());
+    const int vy1 = std::clamp(int(q.Bottom), 0, tex->Height());
     if (vx0 >= vx1 || vy0 >= vy1) return;
     const int vw = vx1 - vx0, vh = vy1 - vy0;
 
@@ -697,10 +694,7 @@ void SoftwareBackend::texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, 
     // Upright quads cover only the pixels whose centres they hold.
     pixman_box32_t area = Box;
     if (axisAligned(V)) {
-        int x0, x1, y0, y1;
-        centreSpan(V[0].X, V[1].X, x0, x1);
-        centreSpan(V[0].Y, V[3].Y, y0, y1);
-        area = pixman_box32_t{std::max(Box.x1, x0), std::max(Box.y1, y0), std::min(Box.x2, x1), std::min(Box.y2, y1)};
+        area = meet(Box, centreBox(V));
         if (area.x1 >= area.x2 || area.y1 >= area.y2) return;
     }
     const bool small = int64_t(area.x2 - area.x1) * (area.y2 - area.y1) <= 128 * 128 || !axisAligned(V);
@@ -730,19 +724,8 @@ void SoftwareBackend::texturedQuad(const TDrawBatch& B, const TCanvasVertex* V, 
     if (!view) return;
 
     // Unscaled and upright: a plain offset, drawn where the pixel centres fall.
-    const bool upright = axisAligned(V) && V[1].X > V[0].X && V[3].Y > V[0].Y && sx[1] > sx[0] && sy[3] > sy[0];
-    int dx = 0, dy = 0;
-    bool translate = false;
-    if (upright) {
-        int x0, x1, y0, y1;
-        centreSpan(V[0].X, V[1].X, x0, x1);
-        centreSpan(V[0].Y, V[3].Y, y0, y1);
-        if (x1 - x0 == vw && y1 - y0 == vh) {
-            translate = true;
-            dx = x0;
-            dy = y0;
-        }
-    }
+    const bool translate = texelForPixel(V, q, vw, vh);
+    const int dx = translate ? centreBox(V).x1 : 0, dy = translate ? centreBox(V).y1 : 0;
     int X = area.x1, Y = area.y1, W = area.x2 - area.x1, H = area.y2 - area.y1;
     if (translate) {
         X = std::max(X, dx);

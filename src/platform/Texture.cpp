@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <unordered_set>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 // Versions are unique across all textures, so that a texture and its version name
 // one content even after another texture took over the memory of a freed one.
