@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
     SDL_Window* second = SDL_CreateWindow("bench", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
     auto sdl = second ? CreateRendererBackend(second, 800, 600, false, renderer, true) : nullptr;
     if (!sdl) return 1;
-    SDL_Renderer* r = sdl->Renderer();
+    SDL_Renderer* r = SDL_GetRenderer(second);  // to wait for its drawing
     const std::string sdlName = sdl->Name();
     auto mine = device.SwapBackend(std::move(sdl));
     for (int f = 0; f < frames; ++f) {

@@ -1,8 +1,13 @@
 // The program: start the application, create the main form, run the message loop.
+#include <cstring>
+
 #include "Application.h"
+#include "Device.h"
 #include "Unit1.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    // Started again by the drawing choice to read the OpenGL renderer string.
+    if (argc > 1 && std::strcmp(argv[1], kGlProbeFlag) == 0) RunGlProbe();
     TApplication& app = Application();
     app.Title = "Tallowick";
     if (!app.Initialize()) return 1;

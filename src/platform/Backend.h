@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "Types.h"
 
 class TGfxTexture;
-struct SDL_Renderer;
 struct SDL_Window;
 
 struct TCanvasVertex {
@@ -25,6 +25,10 @@ struct TCanvasVertex {
 // Blend class of an effect code: 0 opaque, 1 blend, 2 additive.
 int BlendClassOf(int Effect);
 
+// A clip rectangle that leaves the whole target: a back end cuts every clip
+// rectangle to its own frame.
+constexpr TRect kWholeTarget{0, 0, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()};
+
 // Consecutive shapes of one texture, blend class and clip rectangle. Shapes
 // holds the vertex count of each shape in order: 4 for a quad (vertices
 // top-left, top-right, bottom-right, bottom-left of its texture area), 3 for a
@@ -32,18 +36,23 @@ int BlendClassOf(int Effect);
 struct TDrawBatch {
     TGfxTexture* Texture = nullptr;
     int Blend = 1;
-    TRect Clip{0, 0, 800, 600};
+    TRect Clip = kWholeTarget;
     bool Linear = false;
     std::vector<TCanvasVertex> Vertices;
     std::vector<int> Indices;
     std::vector<uint8_t> Shapes;
 };
 
+// Which path draws: an SDL renderer (a GPU, or SDL's own software renderer)
+// or our software back end.
+enum class TDrawKind { Renderer, Software };
+
 class TDrawBackend {
 public:
     virtual ~TDrawBackend() = default;
     // What draws, for the start-up line and the tests.
     virtual std::string Name() const = 0;
+    virtual TDrawKind Kind() const = 0;
     // Starts a frame on a cleared target (Color 0xAABBGGRR) or, without Clear, on the last frame.
     virtual void Begin(uint32_t Color, bool Clear) = 0;
     // Draws the batches (the back end may take their contents).
@@ -53,7 +62,6 @@ public:
     // The frame as drawn so far, 0xFFRRGGBB, Width * Height pixels.
     virtual void ReadFrame(std::vector<uint32_t>& Pixels) = 0;
     virtual void SetWindowed(bool Windowed) = 0;
-    virtual SDL_Renderer* Renderer() const { return nullptr; }
     // Pixels of the frame that the last Present drew and showed anew (the
     // whole frame where every frame is redrawn).
     virtual int64_t PresentedPixels() const { return -1; }

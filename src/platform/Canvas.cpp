@@ -35,12 +35,13 @@ void TGfxCanvas::record(const char* Op, TGfxMultiTexture* Image, int Pattern, in
 
 TGfxCanvas::Batch& TGfxCanvas::batchFor(TGfxTexture* Texture, int Effect) {
     int blend = BlendClassOf(Effect);
+    const TRect clip = GetClipRect();
     if (batches_.empty() || batches_.back().Texture != Texture || batches_.back().Blend != blend ||
-        !(batches_.back().Clip == clip_) || batches_.back().Linear != Antialias) {
+        !(batches_.back().Clip == clip) || batches_.back().Linear != Antialias) {
         Batch b;
         b.Texture = Texture;
         b.Blend = blend;
-        b.Clip = clip_;
+        b.Clip = clip;
         b.Linear = Antialias;
         batches_.push_back(std::move(b));
     }
@@ -273,6 +274,11 @@ void TGfxCanvas::FillCircle(float X, float Y, float Radius, uint32_t Color, int 
 void TGfxCanvas::GradientCircle(float X, float Y, float Radius, const TColor4& Colors, int Effect) {
     record("GradientCircle", nullptr, 0, Effect, X, Y);
     circleFan(X, Y, Radius, Colors[0], Colors[2], Effect);
+}
+
+TRect TGfxCanvas::GetClipRect() const {
+    if (clip_) return *clip_;
+    return device_ ? TRect{0, 0, device_->Width, device_->Height} : kWholeTarget;
 }
 
 void TGfxCanvas::SetClipRect(const TRect& R) { clip_ = R; }

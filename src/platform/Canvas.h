@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,9 @@ public:
     // Centre colour Colors[0], rim colour Colors[2].
     void GradientCircle(float X, float Y, float Radius, const TColor4& Colors, int Effect);
 
-    // Clip rectangle in the 800 by 600 space (right and bottom exclusive).
-    TRect GetClipRect() const { return clip_; }
+    // Clip rectangle (right and bottom exclusive); until one is set, the
+    // device's whole frame.
+    TRect GetClipRect() const;
     void SetClipRect(const TRect& R);
 
     // Replays the buffered commands to the device's renderer and empties the buffer.
@@ -95,7 +97,7 @@ private:
                    int Effect);
 
     TGfxDevice* device_;
-    TRect clip_{0, 0, 800, 600};
+    std::optional<TRect> clip_;
     std::vector<Batch> batches_;
     std::size_t batchesFlushed_ = 0;
 };

@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 #include "Application.h"
@@ -21,21 +25,26 @@ bool IsSoftwareRasteriser(const std::string& GlRenderer) {
 }
 
 TDrawingChoice ChooseDrawing(const std::string& Forced, const std::string& VideoDriver,
-                             const std::string& GlRenderer) {
+                             const std::function<std::string()>& Probe) {
     TDrawingChoice c;
     if (!Forced.empty()) {
         c.Software = SameText(Forced, "software");
         if (!c.Software) c.Driver = Forced;
         c.Reason = "SDL_RENDER_DRIVER=" + Forced;
-    } else if (SameText(VideoDriver, "offscreen") || SameText(VideoDriver, "dummy")) {
+        return c;
+    }
+    if (SameText(VideoDriver, "offscreen") || SameText(VideoDriver, "dummy")) {
         c.Reason = "no GPU behind the " + VideoDriver + " video driver";
-    } else if (GlRenderer.empty()) {
+        return c;
+    }
+    const std::string gl = Probe ? Probe() : "";
+    if (gl.empty()) {
         c.Reason = "no usable OpenGL";
-    } else if (IsSoftwareRasteriser(GlRenderer)) {
-        c.Reason = "OpenGL is a software rasteriser: " + GlRenderer;
+    } else if (IsSoftwareRasteriser(gl)) {
+        c.Reason = "OpenGL is a software rasteriser: " + gl;
     } else {
         c.Software = false;
-        c.Reason = "GPU: " + GlRenderer;
+        c.Reason = "GPU: " + gl;
     }
     return c;
 }
@@ -52,8 +61,10 @@ constexpr EGLint kEglSurfaceType = 0x3033, kEglPbufferBit = 0x0001, kEglRenderab
                  kEglOpenGlBit = 0x0008, kEglNone = 0x3038, kEglWidth = 0x3057, kEglHeight = 0x3056;
 constexpr unsigned kEglOpenGlApi = 0x30A2;
 constexpr unsigned kGlRenderer = 0x1F01;
+// The longest renderer string taken from a probe.
+constexpr std::size_t kProbeLength = 255;
 
-// Runs in the child: creates a tiny GL context and reads its renderer string.
+// Creates a tiny GL context and reads its renderer string.
 std::string readGlRenderer() {
     void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!egl) return "";
@@ -88,42 +99,89 @@ std::string readGlRenderer() {
     return r ? reinterpret_cast<const char*>(r) : "";
 }
 
+// The first line of a probe's output, its printable characters only.
+std::string probeLine(const std::string& Out) {
+    std::string r;
+    for (char ch : Out.substr(0, std::min(Out.find('\n'), kProbeLength)))
+        if (ch >= 32 && ch < 127) r += ch;
+    return r;
+}
+
 }  // namespace
 
-std::string ProbeGlRenderer() {
+void RunGlProbe() {
+    const std::string r = probeLine(readGlRenderer());
+    if (!r.empty()) std::printf("%s\n", r.c_str());
+    std::fflush(stdout);
+    // Leaves at once: the GL driver's teardown has nothing to give, and some hang or crash in it.
+    _exit(0);
+}
+
+std::string ProbeGlRenderer(const std::vector<std::string>& Command, int TimeoutMs) {
+    std::vector<std::string> command = Command;
+    if (command.empty()) command = {"/proc/self/exe", kGlProbeFlag};
+    std::vector<char*> argv;
+    for (std::string& a : command) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
     int fds[2];
-    if (pipe(fds) != 0) return "";
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) {
+    if (pipe2(fds, O_CLOEXEC) != 0) return "";
+    // The child gets the pipe as its standard output and nothing else of ours:
+    // it is a fresh program, started by exec alone (the only safe step after
+    // fork while other threads run), whose driver messages go nowhere.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
         close(fds[0]);
-        close(fds[1]);
         return "";
     }
-    if (pid == 0) {
-        close(fds[0]);
-        std::string r = readGlRenderer();
-        if (!r.empty() && write(fds[1], r.data(), std::min<std::size_t>(r.size(), 255)) < 0) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, TimeoutMs));
+    auto msLeft = [&] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return int(std::max<long long>(0, left));
+    };
     std::string out;
+    bool late = false;
     char buf[256];
     for (;;) {
         pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 3000) <= 0) {
-            kill(pid, SIGKILL);
-            out.clear();
+        const int ready = poll(&p, 1, msLeft());
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            late = true;
             break;
         }
-        ssize_t n = read(fds[0], buf, sizeof buf);
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        out.append(buf, std::size_t(n));
-        if (out.size() > 255) break;
+        if (out.size() < kProbeLength + 1) out.append(buf, std::size_t(n));
     }
     close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return out;
+    // Its output is complete; it still has to end within the time.
+    int status = 0;
+    while (!late) {
+        const pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid || (w < 0 && errno != EINTR)) break;
+        if (msLeft() == 0) late = true;
+        else usleep(2000);
+    }
+    if (late) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return "";
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
+    return probeLine(out);
 }
 
 TGfxDevice::TGfxDevice(TFormBase* Owner) : owner_(Owner) {}
@@ -136,9 +194,7 @@ TGfxDevice::~TGfxDevice() {
 static TDrawingChoice chooseForThisMachine() {
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const char* video = SDL_GetCurrentVideoDriver();
-    std::string f = forced ? forced : "", v = video ? video : "";
-    bool probe = f.empty() && !SameText(v, "offscreen") && !SameText(v, "dummy");
-    return ChooseDrawing(f, v, probe ? ProbeGlRenderer() : "");
+    return ChooseDrawing(forced ? forced : "", video ? video : "", [] { return ProbeGlRenderer(); });
 }
 
 bool TGfxDevice::Initialize() {
@@ -154,7 +210,7 @@ bool TGfxDevice::Initialize() {
     if (!backend_) {
         // The window surface is then presented without GL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        backend_ = CreateSoftwareBackend(w, Width, Height);
+        backend_ = SoftwareBackend ? SoftwareBackend(w, Width, Height) : CreateSoftwareBackend(w, Width, Height);
     }
     if (!backend_) return false;
     if (!told) {

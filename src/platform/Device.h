@@ -11,7 +11,7 @@
 
 #include "Backend.h"
 
-struct SDL_Renderer;
+struct SDL_Window;
 class TFormBase;
 class TGfxCanvas;
 
@@ -35,15 +35,28 @@ struct TDrawingChoice {
     std::string Driver;  // the forced SDL render driver, if any
     std::string Reason;
 };
-// GlRenderer: the OpenGL renderer string a probe found ("" when none);
-// Forced: SDL_RENDER_DRIVER; VideoDriver: SDL's video driver.
+// Forced: SDL_RENDER_DRIVER; VideoDriver: SDL's video driver; Probe gives the
+// OpenGL renderer string ("" when none) and is asked only when neither
+// settles the choice.
 TDrawingChoice ChooseDrawing(const std::string& Forced, const std::string& VideoDriver,
-                             const std::string& GlRenderer);
+                             const std::function<std::string()>& Probe);
 // True for the renderer strings of Mesa's software rasterisers.
 bool IsSoftwareRasteriser(const std::string& GlRenderer);
-// The OpenGL renderer string, read in a child process so that no GL driver is
-// ever loaded here; "" when there is no usable OpenGL.
-std::string ProbeGlRenderer();
+
+// The argument that makes the game's binary print its OpenGL renderer string
+// and exit (main hands it to RunGlProbe before anything else starts).
+constexpr const char* kGlProbeFlag = "--probe-gl-renderer";
+// The OpenGL renderer string, printed by Command (by default this program
+// with kGlProbeFlag) in a fresh process, so that no GL driver is ever loaded
+// here; "" when there is no usable OpenGL, when the probe fails or when it
+// takes longer than TimeoutMs.
+std::string ProbeGlRenderer(const std::vector<std::string>& Command = {}, int TimeoutMs = 3000);
+// The probe's own side: prints the renderer string (nothing when there is no
+// usable OpenGL) to standard output and ends the process.
+[[noreturn]] void RunGlProbe();
+
+// Makes a software back end for a device's window.
+using TSoftwareBackendFactory = std::function<std::unique_ptr<TDrawBackend>(SDL_Window* Window, int Width, int Height)>;
 
 class TGfxDevice {
 public:
@@ -83,10 +96,11 @@ public:
     // Renderer events (target or device reset): lose and restore the textures.
     void HandleRenderReset();
 
-    // The SDL renderer when the renderer back end draws, else null.
-    SDL_Renderer* Renderer() const { return backend_ ? backend_->Renderer() : nullptr; }
     TDrawBackend* Backend() const { return backend_.get(); }
-    bool SoftwareDrawing() const { return backend_ && !backend_->Renderer(); }
+    bool SoftwareDrawing() const { return backend_ && backend_->Kind() == TDrawKind::Software; }
+    // Makes the software back end when that path is chosen (CreateSoftwareBackend
+    // unless set; tests wrap it).
+    TSoftwareBackendFactory SoftwareBackend;
     // Puts another back end in place and hands back the one that drew (for tests and tools).
     std::unique_ptr<TDrawBackend> SwapBackend(std::unique_ptr<TDrawBackend> Backend) {
         std::swap(backend_, Backend);

@@ -24,7 +24,7 @@ public:
         SDL_GetRendererInfo(renderer_, &info);
         return std::string("SDL renderer ") + (info.name ? info.name : "?");
     }
-    SDL_Renderer* Renderer() const override { return renderer_; }
+    TDrawKind Kind() const override { return TDrawKind::Renderer; }
 
     void Begin(uint32_t Color, bool Clear) override {
         if (!Clear) return;
@@ -44,8 +44,10 @@ public:
                                                 : SDL_BLENDMODE_BLEND;
             if (tex) SDL_SetTextureBlendMode(tex, mode);
             SDL_SetRenderDrawBlendMode(renderer_, mode);
-            SDL_Rect clip{b.Clip.Left, b.Clip.Top, std::max(0, b.Clip.Width()), std::max(0, b.Clip.Height())};
-            if (clip.w == 0 || clip.h == 0) continue;
+            const int x0 = std::max(0, b.Clip.Left), y0 = std::max(0, b.Clip.Top);
+            const int x1 = std::min(width_, b.Clip.Right), y1 = std::min(height_, b.Clip.Bottom);
+            if (x0 >= x1 || y0 >= y1) continue;
+            SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
             SDL_RenderSetClipRect(renderer_, &clip);
             verts_.resize(b.Vertices.size());
             for (std::size_t i = 0; i < b.Vertices.size(); ++i) {

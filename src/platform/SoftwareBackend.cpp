@@ -87,6 +87,7 @@ public:
     }
 
     std::string Name() const override { return "pixman software compositing"; }
+    TDrawKind Kind() const override { return TDrawKind::Software; }
 
     void Begin(uint32_t Color, bool Clear) override {
         startFrame();
@@ -108,10 +109,11 @@ public:
             if (b.Indices.empty()) continue;
             const uint32_t index = uint32_t(batches_.size());
             batches_.push_back(std::move(b));
-            const TDrawBatch& x = batches_.back();
+            TDrawBatch& x = batches_.back();
             pixman_box32_t clip{std::max(0, x.Clip.Left), std::max(0, x.Clip.Top), std::min(w_, x.Clip.Right),
                                 std::min(h_, x.Clip.Bottom)};
             if (clip.x1 >= clip.x2 || clip.y1 >= clip.y2) continue;
+            x.Clip = TRect{clip.x1, clip.y1, clip.x2, clip.y2};
             uint64_t base = mix(reinterpret_cast<uintptr_t>(x.Texture), x.Texture ? x.Texture->Version() : 0);
             base = mix(base, uint64_t(x.Blend) | uint64_t(x.Linear) << 8);
             base = mix(base, uint64_t(uint32_t(clip.x1)) << 32 | uint32_t(clip.y1));

@@ -30,7 +30,7 @@ TDrawBatch quad(float X0, float Y0, float X1, float Y1, uint32_t Color) {
 // drawn on top of the third and looked at after its present.
 std::vector<std::vector<uint32_t>> backendFrames(bool Deferred) {
     DeferredSwitch mode(Deferred);
-    std::unique_ptr<TDrawBackend> b = CreateSoftwareBackend(nullptr, 64, 32);
+    std::unique_ptr<TDrawBackend> b = MakeSoftwareBackend(nullptr, 64, 32);
     EXPECT_EQ(IsDeferring(b.get()), Deferred);
     std::vector<std::vector<uint32_t>> looks;
     // A look reads the frame before its present, as a device keeping its frames

@@ -25,6 +25,7 @@ public:
     TeeBackend(std::unique_ptr<TDrawBackend> Main, std::unique_ptr<TDrawBackend> Other)
         : main_(std::move(Main)), other_(std::move(Other)) {}
     std::string Name() const override { return main_->Name(); }
+    TDrawKind Kind() const override { return main_->Kind(); }
     void Begin(uint32_t Color, bool Clear) override {
         main_->Begin(Color, Clear);
         other_->Begin(Color, Clear);

@@ -6,11 +6,7 @@
 #include <utility>
 
 #include "Backend.h"
-
-std::unique_ptr<TDrawBackend> realCreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage) __asm__(
-    "__real__Z21CreateSoftwareBackendP10SDL_Windowiib");
-std::unique_ptr<TDrawBackend> wrapCreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage) __asm__(
-    "__wrap__Z21CreateSoftwareBackendP10SDL_Windowiib");
+#include "Device.h"
 
 namespace {
 
@@ -26,6 +22,7 @@ public:
     explicit DeferredBackend(std::unique_ptr<TDrawBackend> Real) : real_(std::move(Real)) {}
 
     std::string Name() const override { return real_->Name(); }
+    TDrawKind Kind() const override { return real_->Kind(); }
 
     void Begin(uint32_t Color, bool Clear) override {
         if (Clear && !open_) {
@@ -62,7 +59,6 @@ public:
     }
 
     void SetWindowed(bool Windowed) override { real_->SetWindowed(Windowed); }
-    SDL_Renderer* Renderer() const override { return real_->Renderer(); }
 
     // The last presented frame.
     void ReadPresented(std::vector<uint32_t>& Pixels) {
@@ -108,10 +104,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TDrawBackend> wrapCreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage) {
-    std::unique_ptr<TDrawBackend> real = realCreateSoftwareBackend(Window, Width, Height, Damage);
+std::unique_ptr<TDrawBackend> MakeSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage) {
+    std::unique_ptr<TDrawBackend> real = CreateSoftwareBackend(Window, Width, Height, Damage);
     if (!real || !g_deferred) return real;
     return std::make_unique<DeferredBackend>(std::move(real));
+}
+
+void MakeSoftwareBackendsThroughDeferral(TGfxDevice& Device) {
+    Device.SoftwareBackend = [](SDL_Window* Window, int Width, int Height) {
+        return MakeSoftwareBackend(Window, Width, Height, true);
+    };
 }
 
 void SetDrawingDeferred(bool On) { g_deferred = On; }

@@ -1,18 +1,24 @@
 // Deferred drawing for test programs: the software back end's frames are
 // recorded and composed only when one is read back, so a long run that looks
-// at few of its frames pays only for those. The programs that link it have
-// the device's software back end made through it (the linker's --wrap, see
-// tallowick_deferred_drawing in the top CMakeLists.txt).
+// at few of its frames pays only for those. The headless game's device makes
+// its software back end through it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TDrawBackend;
+class TGfxDevice;
+struct SDL_Window;
 
 // Whether back ends made from now on defer their drawing (off by default).
 void SetDrawingDeferred(bool On);
 bool DrawingDeferred();
+// CreateSoftwareBackend, deferring while deferral is on.
+std::unique_ptr<TDrawBackend> MakeSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage = true);
+// Has Device make its software back ends with MakeSoftwareBackend.
+void MakeSoftwareBackendsThroughDeferral(TGfxDevice& Device);
 // True when Backend defers; it then leaves the last presented frame in
 // Pixels (0xFFRRGGBB), composed now if it was not yet.
 bool IsDeferring(const TDrawBackend* Backend);

@@ -39,6 +39,7 @@ GameHarness::GameHarness(const std::string& RunDir) {
     app.SetMainForm(form_.get());
     form_->CreateWindowHandle();
     form_->Device->KeepFrames = true;
+    MakeSoftwareBackendsThroughDeferral(*form_->Device);
     app.AddFrameTimer(&form_->Timer);
     app.AddTimer(&form_->Timer1);
     guarded([&] { form_->FormCreate(); });
