@@ -12,9 +12,11 @@
 #include "Device.h"
 #include "GuiBase.h"
 #include "Harness.h"
+#include "Random.h"
 #include "States.h"
 #include "Texture.h"
 #include "Unit1.h"
+#include "XParticles.h"
 #include "menus/MenuFixture.h"
 
 namespace {
@@ -89,9 +91,19 @@ std::string framesDir() {
     return d;
 }
 
+// Both random generators from fixed states, so that every run draws the same
+// frames whatever ran before it.
+struct FixedSeeds {
+    FixedSeeds() {
+        GameRandom().State = 20261218u;
+        ParticleSeed = 0;
+    }
+};
+
 // The game on the software back end, with a second back end drawing the same frames.
 struct DrawingPaths : ::testing::Test {
     DeferredSwitch direct{false};  // every frame composed and presented as the game does
+    FixedSeeds seeds;
     MenuRunDir run;
     GameHarness h{run.Path()};
     TForm1& f = h.Form();
@@ -149,7 +161,9 @@ void DrawingPaths::tour(const std::function<void(const std::string&)>& Check) {
     h.Step(3);
     Check("menu");
     ASSERT_TRUE(click("b_mainmenu_highscore"));
-    ASSERT_TRUE(click("b_highscore_hard") || true);
+    ASSERT_TRUE(stepUntil([&] { return GameState == gsHighScore; }, 100));
+    ASSERT_TRUE(click("b_highscore_hard"));
+    ASSERT_EQ(HighScoreView, 2);  // the hard table is the one drawn
     h.Step(20);
     Check("highscores");
     ASSERT_TRUE(click("b_highscore_back"));
@@ -174,26 +188,72 @@ void DrawingPaths::tour(const std::function<void(const std::string&)>& Check) {
     Check("play");
 }
 
+// The most pixels a screen may have that differ, a tenth above what was
+// measured on it (the generators start from fixed states, so a screen is the
+// same frame on every run).
+struct Bound {
+    const char* Screen;
+    int Over;       // pixels with a channel more than two levels apart
+    int Unmatched;  // of those, pixels with no match one pixel around
+};
+
+const Bound& boundOf(const Bound* Bounds, std::size_t Count, const std::string& Screen) {
+    for (std::size_t i = 0; i < Count; ++i)
+        if (Screen == Bounds[i].Screen) return Bounds[i];
+    ADD_FAILURE() << "no bound for " << Screen;
+    static const Bound none{"", 0, 0};
+    return none;
+}
+
 // SDL's software renderer (the earlier software path) cuts each picture's
 // source rectangle short by a texel and stretches it over the quad, so its
-// frames stand up to a pixel off ours (text most): what is compared is that
-// nearly every pixel has its like within a pixel.
+// frames stand up to a pixel off ours, and it steps turned and shrunk quads
+// through their texels its own way: what is compared is that nearly every
+// pixel has its like within a pixel. What is left differs where a shift of a
+// pixel is not enough:
 TEST_F(DrawingPaths, SoftwareBackEndMatchesSdlsSoftwareRendererWithinAPixel) {
+    static const Bound bounds[] = {
+        // 3899: the greeting's and the buttons' text, the buttons' rims, the waterfall's drops.
+        {"menu", 0, 4300},
+        // 3975: forty rows of names and scores in a small face, the tabs' and buttons' text.
+        {"highscores", 0, 4400},
+        // 2277: the dialog's title and the buttons' text and rims.
+        {"difficulty", 0, 2500},
+        // 4737: the speech bubble's text, the side panel's text, the waterfall's drops.
+        {"story", 0, 5200},
+        // 6041: the bricks' rims, the turned title plate, the panel's text, the waterfall's drops.
+        {"title", 0, 6650},
+        // 5654: the bricks' rims, the panel's text, the waterfall's drops, the bat.
+        {"play", 0, 6200},
+    };
     attach("software");
     tour([&](const std::string& Name) {
         const Difference d = check(Name, "sdl-software");
-        EXPECT_LT(d.Unmatched, 800 * 600 * 3 / 200) << Name;
+        EXPECT_LE(d.Unmatched, boundOf(bounds, std::size(bounds), Name).Unmatched) << Name;
     });
 }
 
 // Nearest sampling, where both sample the same texels: the same pixels
-// within two levels, every effect code drawn alike.
+// within two levels, every effect code drawn alike, but for a few pixels:
 TEST_F(DrawingPaths, SoftwareBackEndMatchesTheOpenGlRenderer) {
+    static const Bound bounds[] = {
+        // 1: a pixel of the greeting's outline over the waterfall; the score table: none.
+        {"menu", 10, 10},
+        {"highscores", 10, 10},
+        // 561 (4): the dialog's right rim, whose edge lies on pixel centres, falls a pixel to the other side.
+        {"difficulty", 620, 10},
+        // 21 (4), 68 (20), 56 (23): the waterfall's drops and the sparkles, quads of a few pixels
+        // whose corners the two round to pixel centres differently.
+        {"story", 60, 15},
+        {"title", 100, 30},
+        {"play", 90, 30},
+    };
     attach("opengl");
     tour([&](const std::string& Name) {
         const Difference d = check(Name, "opengl");
-        EXPECT_LT(d.Over, 800 * 600 / 500) << Name;
-        EXPECT_LT(d.Unmatched, 100) << Name;
+        const Bound& b = boundOf(bounds, std::size(bounds), Name);
+        EXPECT_LE(d.Over, b.Over) << Name;
+        EXPECT_LE(d.Unmatched, b.Unmatched) << Name;
     });
 }
 
