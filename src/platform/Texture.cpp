@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -136,13 +137,19 @@ bool TGfxTexture::Opaque(int X, int Y, int W, int H) {
 
 SDL_Texture* TGfxTexture::Native(SDL_Renderer* Renderer, bool Linear, bool KeepPixels) {
     if (!Renderer || width_ == 0 || height_ == 0) return nullptr;
-    if (native_ && nativeOwner_ != Renderer) DropNative();
+    if (nativeOwner_ && nativeOwner_ != Renderer) DropNative();
+    if (refused_) return nullptr;
     if (!native_) {
         if (!bits_) return nullptr;  // nothing to upload: the owner rebuilds it
         native_ = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
-        if (!native_) return nullptr;
         nativeOwner_ = Renderer;
         withNative().insert(this);
+        if (!native_) {
+            // Larger than the renderer's largest texture, say: this renderer never draws it.
+            refused_ = true;
+            std::fprintf(stderr, "Tallowick: a %dx%d picture is not drawn: %s\n", width_, height_, SDL_GetError());
+            return nullptr;
+        }
         SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
         nativeVersion_ = 0;
         scaleMode_ = -1;
@@ -168,12 +175,11 @@ SDL_Texture* TGfxTexture::Native(SDL_Renderer* Renderer, bool Linear, bool KeepP
 }
 
 void TGfxTexture::DropNative() {
-    if (native_) {
-        SDL_DestroyTexture(native_);
-        withNative().erase(this);
-    }
+    if (native_) SDL_DestroyTexture(native_);
+    if (nativeOwner_) withNative().erase(this);
     native_ = nullptr;
     nativeOwner_ = nullptr;
+    refused_ = false;
     nativeVersion_ = 0;
 }
 

@@ -38,11 +38,14 @@ public:
     uint64_t Version() const { return version_; }
 
     // The renderer's copy, created or refreshed when needed; without
-    // KeepPixels the pixels are freed once uploaded.
+    // KeepPixels the pixels are freed once uploaded. Null for good (with one
+    // line on standard error) when Renderer cannot make the texture, as when
+    // it is larger than the renderer's largest.
     SDL_Texture* Native(SDL_Renderer* Renderer, bool Linear, bool KeepPixels = true);
-    // Drops the renderer's copy (device lost).
+    // Drops the renderer's copy or refusal (device lost).
     void DropNative();
-    SDL_Renderer* NativeOwner() const { return native_ ? nativeOwner_ : nullptr; }
+    // The renderer that holds a copy of the texture or refused it.
+    SDL_Renderer* NativeOwner() const { return nativeOwner_; }
 
     // The software back end's view: premultiplied a8r8g8b8 over the same memory.
     pixman_image_t* Image();
@@ -63,6 +66,7 @@ private:
     std::vector<uint64_t> opaque_;  // a bit per texel: opaque
     SDL_Texture* native_ = nullptr;
     SDL_Renderer* nativeOwner_ = nullptr;
+    bool refused_ = false;
     uint64_t nativeVersion_ = 0;
     int scaleMode_ = -1;
 };
