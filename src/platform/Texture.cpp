@@ -51,19 +51,33 @@ uint32_t* TGfxTexture::Lock(int& Pitch) {
         bits_ = static_cast<uint32_t*>(std::calloc(n ? n : 1, sizeof(uint32_t)));
         premultiplied_ = false;
     }
-    unpremultiply();
+    // Taken back from the software back end: straight again for the writer.
+    if (premultiplied_) {
+        unpremultiplyInto(bits_);
+        premultiplied_ = false;
+    }
     return bits_;
 }
 
 void TGfxTexture::Unlock() {
     version_ = nextVersion();
     opaque_.clear();
+    read_.clear();
+    read_.shrink_to_fit();
 }
 
 std::span<const uint32_t> TGfxTexture::Pixels() const {
     if (!bits_) return {};
-    unpremultiply();
-    return {bits_, std::size_t(width_) * std::size_t(height_)};
+    const std::size_t n = std::size_t(width_) * std::size_t(height_);
+    if (!premultiplied_) return {bits_, n};
+    // The store is the software back end's drawing copy: straight values
+    // worked out from it, which leaves it as it is.
+    if (read_.size() != n || readVersion_ != version_) {
+        read_.resize(n);
+        unpremultiplyInto(read_.data());
+        readVersion_ = version_;
+    }
+    return {read_.data(), n};
 }
 
 static inline uint32_t mulDiv255(uint32_t a, uint32_t b) {
@@ -88,18 +102,19 @@ void TGfxTexture::premultiply() {
     premultiplied_ = true;
 }
 
-// Back to straight alpha; translucent pixels come back within rounding.
-void TGfxTexture::unpremultiply() const {
-    if (!bits_ || !premultiplied_) return;
+// Straight alpha from the premultiplied store; translucent pixels come back within rounding.
+void TGfxTexture::unpremultiplyInto(uint32_t* Out) const {
     const std::size_t n = std::size_t(width_) * std::size_t(height_);
     for (std::size_t i = 0; i < n; ++i) {
         uint32_t p = bits_[i];
         uint32_t a = p >> 24;
-        if (a == 255 || a == 0) continue;
+        if (a == 255 || a == 0) {
+            Out[i] = p;
+            continue;
+        }
         auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-        bits_[i] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+        Out[i] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
     }
-    premultiplied_ = false;
 }
 
 pixman_image_t* TGfxTexture::Image() {
@@ -155,9 +170,10 @@ SDL_Texture* TGfxTexture::Native(SDL_Renderer* Renderer, bool Linear, bool KeepP
         scaleMode_ = -1;
     }
     if (nativeVersion_ != version_ && bits_) {
-        unpremultiply();
-        SDL_UpdateTexture(native_, nullptr, bits_, width_ * 4);
+        SDL_UpdateTexture(native_, nullptr, Pixels().data(), width_ * 4);
         nativeVersion_ = version_;
+        read_.clear();  // uploaded: no third copy is kept
+        read_.shrink_to_fit();
     }
     if (!KeepPixels && bits_) {
         dropImage();
@@ -165,6 +181,8 @@ SDL_Texture* TGfxTexture::Native(SDL_Renderer* Renderer, bool Linear, bool KeepP
         bits_ = nullptr;
         premultiplied_ = false;
         opaque_.clear();
+        read_.clear();
+        read_.shrink_to_fit();
     }
     int mode = Linear ? 1 : 0;
     if (mode != scaleMode_) {

@@ -1,9 +1,12 @@
 // Textures: one copy of each picture's pixels. Writers lock the pixels as
-// 0xAARRGGBB (blue in the low byte, not premultiplied); the back end that
-// draws a texture owns its drawing copy: the software back end draws the same
-// memory (premultiplied in place on first use), the renderer back end uploads
-// it and, unless told to keep them, frees the pixels afterwards. A texture
-// whose pixels are gone is rebuilt from its source after a device loss.
+// 0xAARRGGBB (blue in the low byte, not premultiplied) into the texture's
+// store; a back end that draws a texture makes its drawing copy from it. The
+// renderer back end uploads the store and, unless told to keep them, frees
+// the pixels afterwards. The software back end's copy is the store itself,
+// premultiplied in place on first use: the store is then that copy, readers
+// get straight pixels worked out from it (translucent ones within rounding,
+// the same on every read) and the next writer gets them back straight. A
+// texture whose pixels are gone is rebuilt from its source after a device loss.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +34,8 @@ public:
     // content changed for every back end.
     uint32_t* Lock(int& Pitch);
     void Unlock();
-    // The written pixels (empty once a renderer took them over).
+    // The pixels, straight alpha (empty once a renderer took them over). Reading
+    // them leaves every drawing copy as it is.
     std::span<const uint32_t> Pixels() const;
     bool HasPixels() const { return bits_ != nullptr; }
     // Grows on every change of the content; no two textures share one.
@@ -54,13 +58,16 @@ public:
 
 private:
     void premultiply();
-    void unpremultiply() const;
+    void unpremultiplyInto(uint32_t* Out) const;
     void dropImage();
 
     int width_;
     int height_;
-    mutable uint32_t* bits_ = nullptr;
-    mutable bool premultiplied_ = false;
+    uint32_t* bits_ = nullptr;     // the store
+    bool premultiplied_ = false;  // the store is the software back end's copy
+    // Straight pixels worked out from that copy for readers, of content version readVersion_.
+    mutable std::vector<uint32_t> read_;
+    mutable uint64_t readVersion_ = 0;
     pixman_image_t* image_ = nullptr;
     uint64_t version_;
     std::vector<uint64_t> opaque_;  // a bit per texel: opaque
