@@ -2,11 +2,23 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Backend.h"
 #include "Texture.h"
 
 namespace {
+
+// The renderer's copy of a texture: null when the renderer could not make one
+// (larger than its largest texture, say), which is then never tried again.
+struct NativeCopy : TTextureCopy {
+    SDL_Texture* Texture = nullptr;
+    uint64_t Version = 0;
+    int ScaleMode = -1;
+    ~NativeCopy() override {
+        if (Texture) SDL_DestroyTexture(Texture);
+    }
+};
 
 class RendererBackend : public TDrawBackend {
 public:
@@ -15,7 +27,7 @@ public:
         SDL_RenderSetLogicalSize(renderer_, width_, height_);
     }
     ~RendererBackend() override {
-        DropNativesOf(renderer_);
+        DropCopiesOf(this);
         SDL_DestroyRenderer(renderer_);
     }
 
@@ -37,7 +49,7 @@ public:
     void Submit(std::vector<TDrawBatch>& Batches) override {
         for (TDrawBatch& b : Batches) {
             if (b.Indices.empty()) continue;
-            SDL_Texture* tex = b.Texture ? b.Texture->Native(renderer_, b.Linear, keepPixels_) : nullptr;
+            SDL_Texture* tex = b.Texture ? native(*b.Texture, b.Linear) : nullptr;
             if (b.Texture && !tex) continue;
             SDL_BlendMode mode = b.Blend == 0   ? SDL_BLENDMODE_NONE
                                  : b.Blend == 2 ? SDL_BLENDMODE_ADD
@@ -78,6 +90,37 @@ public:
     }
 
 private:
+    // T's copy, made or refreshed when needed; without keepPixels_ T's pixels
+    // are freed once uploaded.
+    SDL_Texture* native(TGfxTexture& T, bool Linear) {
+        auto* c = static_cast<NativeCopy*>(T.CopyFor(this));
+        if (!c) {
+            if (!T.HasPixels() || T.Width() == 0 || T.Height() == 0) return nullptr;  // the owner rebuilds it
+            auto made = std::make_unique<NativeCopy>();
+            made->Texture =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, T.Width(), T.Height());
+            if (made->Texture)
+                SDL_SetTextureBlendMode(made->Texture, SDL_BLENDMODE_BLEND);
+            else
+                std::fprintf(stderr, "Tallowick: a %dx%d picture is not drawn: %s\n", T.Width(), T.Height(),
+                             SDL_GetError());
+            c = made.get();
+            T.KeepCopy(this, std::move(made));
+        }
+        if (!c->Texture) return nullptr;
+        if (c->Version != T.Version() && T.HasPixels()) {
+            SDL_UpdateTexture(c->Texture, nullptr, T.Pixels().data(), T.Width() * 4);
+            c->Version = T.Version();
+        }
+        if (!keepPixels_ && T.HasPixels()) T.FreePixels();
+        const int mode = Linear ? 1 : 0;
+        if (mode != c->ScaleMode) {
+            SDL_SetTextureScaleMode(c->Texture, Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            c->ScaleMode = mode;
+        }
+        return c->Texture;
+    }
+
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     int width_, height_;

@@ -1,11 +1,9 @@
 #include "Texture.h"
 
-#include <SDL.h>
 #include <pixman.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -17,26 +15,61 @@ static uint64_t nextVersion() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-// The textures that hold a renderer's copy, so that a renderer going away can take them back first.
-static std::unordered_set<TGfxTexture*>& withNative() {
+// The textures that keep a back end's copy, so that a back end going away can take its copies back first.
+static std::unordered_set<TGfxTexture*>& withCopies() {
     static std::unordered_set<TGfxTexture*> set;
     return set;
 }
 
-void DropNativesOf(SDL_Renderer* Renderer) {
-    std::vector<TGfxTexture*> owned;
-    for (TGfxTexture* t : withNative())
-        if (t->NativeOwner() == Renderer) owned.push_back(t);
-    for (TGfxTexture* t : owned) t->DropNative();
+void DropCopiesOf(const void* Owner) {
+    const std::vector<TGfxTexture*> all(withCopies().begin(), withCopies().end());
+    for (TGfxTexture* t : all) t->KeepCopy(Owner, nullptr);
 }
 
 TGfxTexture::TGfxTexture(int Width, int Height)
     : width_(Width > 0 ? Width : 0), height_(Height > 0 ? Height : 0), version_(nextVersion()) {}
 
 TGfxTexture::~TGfxTexture() {
-    DropNative();
+    DropCopies();
     dropImage();
     std::free(bits_);
+}
+
+TTextureCopy* TGfxTexture::CopyFor(const void* Owner) const {
+    for (const auto& [owner, copy] : copies_)
+        if (owner == Owner) return copy.get();
+    return nullptr;
+}
+
+// A null Copy drops Owner's.
+void TGfxTexture::KeepCopy(const void* Owner, std::unique_ptr<TTextureCopy> Copy) {
+    auto it = std::find_if(copies_.begin(), copies_.end(), [&](const auto& c) { return c.first == Owner; });
+    if (it != copies_.end()) {
+        if (Copy) {
+            it->second = std::move(Copy);
+            return;
+        }
+        copies_.erase(it);
+    } else if (Copy) {
+        copies_.emplace_back(Owner, std::move(Copy));
+    }
+    if (copies_.empty()) withCopies().erase(this);
+    else withCopies().insert(this);
+}
+
+void TGfxTexture::DropCopies() {
+    copies_.clear();
+    withCopies().erase(this);
+}
+
+void TGfxTexture::FreePixels() {
+    dropImage();
+    std::free(bits_);
+    bits_ = nullptr;
+    premultiplied_ = false;
+    opaque_.clear();
+    read_.clear();
+    read_.shrink_to_fit();
 }
 
 void TGfxTexture::dropImage() {
@@ -150,57 +183,6 @@ bool TGfxTexture::Opaque(int X, int Y, int W, int H) {
     return true;
 }
 
-SDL_Texture* TGfxTexture::Native(SDL_Renderer* Renderer, bool Linear, bool KeepPixels) {
-    if (!Renderer || width_ == 0 || height_ == 0) return nullptr;
-    if (nativeOwner_ && nativeOwner_ != Renderer) DropNative();
-    if (refused_) return nullptr;
-    if (!native_) {
-        if (!bits_) return nullptr;  // nothing to upload: the owner rebuilds it
-        native_ = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
-        nativeOwner_ = Renderer;
-        withNative().insert(this);
-        if (!native_) {
-            // Larger than the renderer's largest texture, say: this renderer never draws it.
-            refused_ = true;
-            std::fprintf(stderr, "Tallowick: a %dx%d picture is not drawn: %s\n", width_, height_, SDL_GetError());
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
-        nativeVersion_ = 0;
-        scaleMode_ = -1;
-    }
-    if (nativeVersion_ != version_ && bits_) {
-        SDL_UpdateTexture(native_, nullptr, Pixels().data(), width_ * 4);
-        nativeVersion_ = version_;
-        read_.clear();  // uploaded: no third copy is kept
-        read_.shrink_to_fit();
-    }
-    if (!KeepPixels && bits_) {
-        dropImage();
-        std::free(bits_);
-        bits_ = nullptr;
-        premultiplied_ = false;
-        opaque_.clear();
-        read_.clear();
-        read_.shrink_to_fit();
-    }
-    int mode = Linear ? 1 : 0;
-    if (mode != scaleMode_) {
-        SDL_SetTextureScaleMode(native_, Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        scaleMode_ = mode;
-    }
-    return native_;
-}
-
-void TGfxTexture::DropNative() {
-    if (native_) SDL_DestroyTexture(native_);
-    if (nativeOwner_) withNative().erase(this);
-    native_ = nullptr;
-    nativeOwner_ = nullptr;
-    refused_ = false;
-    nativeVersion_ = 0;
-}
-
 TGfxMultiTexture::~TGfxMultiTexture() = default;
 
 bool TGfxMultiTexture::CreateTextures() {
@@ -219,7 +201,7 @@ void TGfxMultiTexture::ReleaseTextures() {
 
 void TGfxMultiTexture::LoseTextures() {
     if (state_ != tsReady) return;
-    for (auto& t : textures_) t->DropNative();
+    for (auto& t : textures_) t->DropCopies();
     state_ = tsLost;
 }
 

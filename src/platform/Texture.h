@@ -1,24 +1,31 @@
 // Textures: one copy of each picture's pixels. Writers lock the pixels as
 // 0xAARRGGBB (blue in the low byte, not premultiplied) into the texture's
-// store; a back end that draws a texture makes its drawing copy from it. The
-// renderer back end uploads the store and, unless told to keep them, frees
-// the pixels afterwards. The software back end's copy is the store itself,
-// premultiplied in place on first use: the store is then that copy, readers
-// get straight pixels worked out from it (translucent ones within rounding,
-// the same on every read) and the next writer gets them back straight. A
-// texture whose pixels are gone is rebuilt from its source after a device loss.
+// store; a back end that draws a texture derives its own drawing copy from
+// it. The renderer back end keeps an uploaded texture (a TTextureCopy of its
+// own) and, unless told to keep them, frees the pixels afterwards. The
+// software back end's copy is the store itself, premultiplied in place on
+// first use: readers then get straight pixels worked out from it
+// (translucent ones within rounding, the same on every read) and the next
+// writer gets them back straight. A texture whose pixels are gone is rebuilt
+// from its source after a device loss.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "Types.h"
 
-struct SDL_Texture;
-struct SDL_Renderer;
 typedef union pixman_image pixman_image_t;
+
+// A back end's drawing copy of a texture, kept with the texture and dropped
+// with it, on a device loss, or when the back end goes.
+class TTextureCopy {
+public:
+    virtual ~TTextureCopy() = default;
+};
 
 class TGfxTexture {
 public:
@@ -41,15 +48,13 @@ public:
     // Grows on every change of the content; no two textures share one.
     uint64_t Version() const { return version_; }
 
-    // The renderer's copy, created or refreshed when needed; without
-    // KeepPixels the pixels are freed once uploaded. Null for good (with one
-    // line on standard error) when Renderer cannot make the texture, as when
-    // it is larger than the renderer's largest.
-    SDL_Texture* Native(SDL_Renderer* Renderer, bool Linear, bool KeepPixels = true);
-    // Drops the renderer's copy or refusal (device lost).
-    void DropNative();
-    // The renderer that holds a copy of the texture or refused it.
-    SDL_Renderer* NativeOwner() const { return nativeOwner_; }
+    // The drawing copy kept for Owner (a back end), or null.
+    TTextureCopy* CopyFor(const void* Owner) const;
+    void KeepCopy(const void* Owner, std::unique_ptr<TTextureCopy> Copy);
+    // Drops every back end's copy (device lost).
+    void DropCopies();
+    // Frees the pixels once a back end's copy holds them all.
+    void FreePixels();
 
     // The software back end's view: premultiplied a8r8g8b8 over the same memory.
     pixman_image_t* Image();
@@ -71,15 +76,11 @@ private:
     pixman_image_t* image_ = nullptr;
     uint64_t version_;
     std::vector<uint64_t> opaque_;  // a bit per texel: opaque
-    SDL_Texture* native_ = nullptr;
-    SDL_Renderer* nativeOwner_ = nullptr;
-    bool refused_ = false;
-    uint64_t nativeVersion_ = 0;
-    int scaleMode_ = -1;
+    std::vector<std::pair<const void*, std::unique_ptr<TTextureCopy>>> copies_;
 };
 
-// Drops every texture's copy held by Renderer; called before a renderer is destroyed.
-void DropNativesOf(SDL_Renderer* Renderer);
+// Drops every texture's copy kept for Owner; a back end calls it before it goes.
+void DropCopiesOf(const void* Owner);
 
 enum TTextureState { tsNone, tsReady, tsLost };
 
@@ -121,7 +122,7 @@ public:
     // Calls Prepare, then creates TextureCount textures of the texture size.
     bool CreateTextures();
     void ReleaseTextures();
-    // Drops the renderer's copies; textures that still hold their pixels are
+    // Drops the back ends' copies; textures that still hold their pixels are
     // simply uploaded again, the others are rebuilt by Reload on restore.
     void LoseTextures();
     void RestoreTextures();

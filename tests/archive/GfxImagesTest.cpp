@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveWriter.h"
+#include "Backend.h"
 #include "GfxFonts.h"
 
 #include "ArchiveFixtures.h"
@@ -366,11 +367,21 @@ TEST(GfxImages, TexturesWithoutTheirPixelsAreRebuiltFromTheArchive) {
     TGfxImage* page = fonts.Font("Face") ? fonts.Font("Face")->Image.get() : nullptr;
     ASSERT_TRUE(img && page);
     const uint32_t before = texel(*img, 0, 3, 3), pageBefore = texel(*page, 0, 9, 1);
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("upload", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    std::unique_ptr<TDrawBackend> r = CreateRendererBackend(window, 16, 16, false, "software", false);
     ASSERT_NE(r, nullptr);
     for (TGfxImage* i : {img, page}) {
-        ASSERT_NE(i->Texture(0)->Native(r, false, false), nullptr);
+        TDrawBatch b;
+        b.Texture = i->Texture(0);
+        b.Vertices = {{0, 0, 0xFFFFFFFFu, 0, 0}, {4, 0, 0xFFFFFFFFu, 1, 0}, {4, 4, 0xFFFFFFFFu, 1, 1},
+                      {0, 4, 0xFFFFFFFFu, 0, 1}};
+        b.Indices = {0, 1, 2, 0, 2, 3};
+        b.Shapes = {4};
+        std::vector<TDrawBatch> batches{b};
+        r->Begin(0xFF000000u, true);
+        r->Submit(batches);
         EXPECT_FALSE(i->Texture(0)->HasPixels());  // one copy: the renderer's
     }
     EXPECT_TRUE(images.HandleNotice(msgDeviceLost));
@@ -381,8 +392,9 @@ TEST(GfxImages, TexturesWithoutTheirPixelsAreRebuiltFromTheArchive) {
     EXPECT_EQ(page->State(), tsReady);
     EXPECT_EQ(texel(*img, 0, 3, 3), before);
     EXPECT_EQ(texel(*page, 0, 9, 1), pageBefore);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(target);
+    r.reset();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // Placement and mirror through the software renderer.
