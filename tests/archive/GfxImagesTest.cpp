@@ -10,6 +10,7 @@
 #include "GfxFormats.h"
 #include "GfxImages.h"
 #include "Harness.h"
+#include "QuadBatch.h"
 #include "RenderFixture.h"
 
 namespace {
@@ -373,13 +374,7 @@ TEST(GfxImages, TexturesWithoutTheirPixelsAreRebuiltFromTheArchive) {
     std::unique_ptr<TDrawBackend> r = CreateRendererBackend(window, 16, 16, false, "software", false);
     ASSERT_NE(r, nullptr);
     for (TGfxImage* i : {img, page}) {
-        TDrawBatch b;
-        b.Texture = i->Texture(0);
-        b.Vertices = {{0, 0, 0xFFFFFFFFu, 0, 0}, {4, 0, 0xFFFFFFFFu, 1, 0}, {4, 4, 0xFFFFFFFFu, 1, 1},
-                      {0, 4, 0xFFFFFFFFu, 0, 1}};
-        b.Indices = {0, 1, 2, 0, 2, 3};
-        b.Shapes = {4};
-        std::vector<TDrawBatch> batches{b};
+        std::vector<TDrawBatch> batches{QuadBatch(i->Texture(0), 0, 0, 4, 4)};
         r->Begin(0xFF000000u, true);
         r->Submit(batches);
         EXPECT_FALSE(i->Texture(0)->HasPixels());  // one copy: the renderer's

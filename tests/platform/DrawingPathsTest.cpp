@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -193,16 +194,23 @@ void DrawingPaths::tour(const std::function<void(const std::string&)>& Check) {
 // same frame on every run).
 struct Bound {
     const char* Screen;
-    int Over;       // pixels with a channel more than two levels apart
+    int Over;       // pixels with a channel more than two levels apart (-1: any number)
     int Unmatched;  // of those, pixels with no match one pixel around
 };
 
-const Bound& boundOf(const Bound* Bounds, std::size_t Count, const std::string& Screen) {
-    for (std::size_t i = 0; i < Count; ++i)
-        if (Screen == Bounds[i].Screen) return Bounds[i];
-    ADD_FAILURE() << "no bound for " << Screen;
-    static const Bound none{"", 0, 0};
-    return none;
+// The tour with a renderer of Driver beside the software back end, every screen within its bound.
+template <std::size_t N>
+void compareTour(DrawingPaths& T, const char* Driver, const char* Other, const Bound (&Bounds)[N]) {
+    T.attach(Driver);
+    T.tour([&](const std::string& Name) {
+        const Difference d = T.check(Name, Other);
+        const Bound* b = std::find_if(Bounds, Bounds + N, [&](const Bound& x) { return Name == x.Screen; });
+        ASSERT_NE(b, Bounds + N) << "no bound for " << Name;
+        if (b->Over >= 0) {
+            EXPECT_LE(d.Over, b->Over) << Name;
+        }
+        EXPECT_LE(d.Unmatched, b->Unmatched) << Name;
+    });
 }
 
 // SDL's software renderer (the earlier software path) cuts each picture's
@@ -214,23 +222,19 @@ const Bound& boundOf(const Bound* Bounds, std::size_t Count, const std::string& 
 TEST_F(DrawingPaths, SoftwareBackEndMatchesSdlsSoftwareRendererWithinAPixel) {
     static const Bound bounds[] = {
         // 3899: the greeting's and the buttons' text, the buttons' rims, the waterfall's drops.
-        {"menu", 0, 4300},
+        {"menu", -1, 4300},
         // 3975: forty rows of names and scores in a small face, the tabs' and buttons' text.
-        {"highscores", 0, 4400},
+        {"highscores", -1, 4400},
         // 2277: the dialog's title and the buttons' text and rims.
-        {"difficulty", 0, 2500},
+        {"difficulty", -1, 2500},
         // 4737: the speech bubble's text, the side panel's text, the waterfall's drops.
-        {"story", 0, 5200},
+        {"story", -1, 5200},
         // 6041: the bricks' rims, the turned title plate, the panel's text, the waterfall's drops.
-        {"title", 0, 6650},
+        {"title", -1, 6650},
         // 5654: the bricks' rims, the panel's text, the waterfall's drops, the bat.
-        {"play", 0, 6200},
+        {"play", -1, 6200},
     };
-    attach("software");
-    tour([&](const std::string& Name) {
-        const Difference d = check(Name, "sdl-software");
-        EXPECT_LE(d.Unmatched, boundOf(bounds, std::size(bounds), Name).Unmatched) << Name;
-    });
+    compareTour(*this, "software", "sdl-software", bounds);
 }
 
 // Nearest sampling, where both sample the same texels: the same pixels
@@ -248,13 +252,7 @@ TEST_F(DrawingPaths, SoftwareBackEndMatchesTheOpenGlRenderer) {
         {"title", 100, 30},
         {"play", 90, 30},
     };
-    attach("opengl");
-    tour([&](const std::string& Name) {
-        const Difference d = check(Name, "opengl");
-        const Bound& b = boundOf(bounds, std::size(bounds), Name);
-        EXPECT_LE(d.Over, b.Over) << Name;
-        EXPECT_LE(d.Unmatched, b.Unmatched) << Name;
-    });
+    compareTour(*this, "opengl", "opengl", bounds);
 }
 
 // The frames the window shows, redrawn and presented only where they changed,

@@ -7,20 +7,10 @@
 #include <vector>
 
 #include "Backend.h"
+#include "QuadBatch.h"
 #include "Texture.h"
 
 namespace {
-
-TDrawBatch quadOf(TGfxTexture* T, float X, float Y, float W, float H) {
-    TDrawBatch b;
-    b.Texture = T;
-    b.Blend = 0;
-    const uint32_t white = 0xFFFFFFFFu;
-    b.Vertices = {{X, Y, white, 0, 0}, {X + W, Y, white, 1, 0}, {X + W, Y + H, white, 1, 1}, {X, Y + H, white, 0, 1}};
-    b.Indices = {0, 1, 2, 0, 2, 3};
-    b.Shapes = {4};
-    return b;
-}
 
 void fill(TGfxTexture& T, uint32_t Argb) {
     int pitch = 0;
@@ -51,7 +41,7 @@ TEST(RendererBackend, APictureWiderThanTheRenderersLargestTextureIsRefusedOnce) 
     testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) {
         b->Begin(0xFF000000u, true);
-        std::vector<TDrawBatch> batches{quadOf(&wide, 0, 0, 64, 16), quadOf(&small, 0, 16, 64, 16)};
+        std::vector<TDrawBatch> batches{QuadBatch(&wide, 0, 0, 64, 16, 0), QuadBatch(&small, 0, 16, 64, 16, 0)};
         b->Submit(batches);
         b->ReadFrame(frame);
         b->Present();

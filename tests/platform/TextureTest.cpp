@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "QuadBatch.h"
 #include "Texture.h"
 
 namespace {
@@ -25,13 +26,7 @@ TEST(Texture, ReadingPixelsLeavesTheSoftwareCopyAsItIs) {
 
     std::unique_ptr<TDrawBackend> b = CreateSoftwareBackend(nullptr, 4, 1, false);
     auto draw = [&] {
-        TDrawBatch q;
-        q.Texture = &t;
-        q.Vertices = {{0, 0, 0xFFFFFFFFu, 0, 0}, {4, 0, 0xFFFFFFFFu, 1, 0}, {4, 1, 0xFFFFFFFFu, 1, 1},
-                      {0, 1, 0xFFFFFFFFu, 0, 1}};
-        q.Indices = {0, 1, 2, 0, 2, 3};
-        q.Shapes = {4};
-        std::vector<TDrawBatch> batches{q};
+        std::vector<TDrawBatch> batches{QuadBatch(&t, 0, 0, 4, 1)};
         b->Begin(0xFF808080u, true);
         b->Submit(batches);
         std::vector<uint32_t> frame;
