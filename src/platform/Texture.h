@@ -41,8 +41,9 @@ public:
     // content changed for every back end.
     uint32_t* Lock(int& Pitch);
     void Unlock();
-    // The pixels, straight alpha (empty once a renderer took them over). Reading
-    // them leaves every drawing copy as it is.
+    // The pixels, straight alpha (empty once a renderer took them over), valid
+    // until the texture is next locked or drawn. Reading them leaves every
+    // drawing copy as it is.
     std::span<const uint32_t> Pixels() const;
     bool HasPixels() const { return bits_ != nullptr; }
     // Grows on every change of the content; no two textures share one.
