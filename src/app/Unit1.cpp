@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "Dialogue.h"
+#include "FileAccess.h"
 #include "GameClasses.h"
 #include "GuiBase.h"
 #include "Http.h"

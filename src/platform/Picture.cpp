@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "Shell.h"
+#include "FileAccess.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "Shell.h"
+#include "FileAccess.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include "ArchiveFixtures.h"
+#include "FileAccess.h"
 #include "FontRecord.h"
 #include "GameData.h"
 #include "Harness.h"
-#include "Shell.h"
 #include "XParticles.h"
 
 namespace {
