@@ -130,6 +130,12 @@ TEST(Startup, LayoutLackingAControlTheGameFindsEndsTheStart) {
         cases.push_back(std::move(c));
     }
     {
+        Case c{"a second no on the main menu, found first", bare};
+        for (const LayoutControl& x : screen(c.Screens, "scr_exitgame").Children)
+            if (named(x) == "b_exit_no") screen(c.Screens, "scr_mainmenu").Children.push_back(x);
+        cases.push_back(std::move(c));
+    }
+    {
         Case c{"a screen inside another", bare};
         LayoutControl exit = screen(c.Screens, "scr_exitgame");
         std::erase_if(c.Screens, [&](const LayoutControl& x) { return named(x) == "scr_exitgame"; });
