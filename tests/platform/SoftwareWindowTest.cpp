@@ -45,9 +45,9 @@ struct SoftwareWindow : ::testing::Test {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // A still scene: a grey field with a red square at (100, 200).
-    std::vector<uint32_t> draw() {
-        std::vector<TDrawBatch> s{solid(0, 0, kW, kH, 0xFF808080u), solid(100, 200, 40, 40, 0xFF0000FFu)};
+    // A grey field with a red square at (SquareX, 200); the frame drawn.
+    std::vector<uint32_t> draw(float SquareX = 100) {
+        std::vector<TDrawBatch> s{solid(0, 0, kW, kH, 0xFF808080u), solid(SquareX, 200, 40, 40, 0xFF0000FFu)};
         back->Begin(0xFF000000u, true);
         back->Submit(s);
         std::vector<uint32_t> frame;
@@ -135,12 +135,7 @@ TEST_F(SoftwareWindow, AWindowThatFitsTheFrameUnscaledShowsItCentredAndClicksLan
     EXPECT_EQ(p.x, 120);
     EXPECT_EQ(p.y, 220);
     // The frame changes: the damaged part lands at the offset too.
-    std::vector<TDrawBatch> s{solid(0, 0, kW, kH, 0xFF808080u), solid(300, 200, 40, 40, 0xFF0000FFu)};
-    back->Begin(0xFF000000u, true);
-    back->Submit(s);
-    std::vector<uint32_t> moved;
-    back->ReadFrame(moved);
-    back->Present();
+    const std::vector<uint32_t> moved = draw(300);
     EXPECT_GT(back->PresentedPixels(), 0);
     EXPECT_LT(back->PresentedPixels(), int64_t(kW) * kH);
     EXPECT_EQ(wrong(moved, 112, 0), 0);
