@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Harness.h"
@@ -50,6 +51,30 @@ std::vector<uint8_t> greyPng(uint32_t W, uint32_t H) {
     return png;
 }
 
+struct TGifFrame {
+    uint16_t W, H;
+};
+
+// A GIF of one-colour frames, each behind a graphic control extension, with
+// the extra blocks put before the first frame.
+std::vector<uint8_t> gif(uint16_t ScreenW, uint16_t ScreenH, const std::vector<TGifFrame>& Frames,
+                         const std::vector<uint8_t>& Before = {}) {
+    std::vector<uint8_t> b{'G', 'I', 'F', '8', '9', 'a'};
+    Put16(b, ScreenW);
+    Put16(b, ScreenH);
+    b.insert(b.end(), {0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF});  // a global table of two colours
+    b.insert(b.end(), Before.begin(), Before.end());
+    for (const TGifFrame& f : Frames) {
+        b.insert(b.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0});
+        Put16(b, f.W);
+        Put16(b, f.H);
+        // No local table; code size 2: clear, colour 0, end.
+        b.insert(b.end(), {0, 2, 2, 0x44, 0x01, 0});
+    }
+    b.push_back(0x3B);
+    return b;
+}
+
 }  // namespace
 
 // A picture file is shown on the 800 x 600 screen: a larger one is refused,
@@ -77,7 +102,7 @@ TEST(PictureFiles, NoPictureLargerThanTheScreenIsRead) {
         std::vector<uint8_t> Bytes;
         int W, H;
     } heads[] = {
-        {{'G', 'I', 'F', '8', '9', 'a', 0x20, 0x03, 0x58, 0x02}, 800, 600},
+        {{'G', 'I', 'F', '8', '9', 'a', 0x20, 0x03, 0x58, 0x02, 0, 0, 0, 0x3B}, 800, 600},
         {{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0, 0xE0, 0x2E, 0, 0, 0x20, 0xD1, 0xFF, 0xFF}, 12000, 12000},
         {{0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8, 0x2E, 0xE0, 0x2E, 0xE0, 1}, 12000, 12000},
     };
@@ -91,4 +116,113 @@ TEST(PictureFiles, NoPictureLargerThanTheScreenIsRead) {
     EXPECT_FALSE(PictureHeaderSize({'x', 'y'}, w, h));
     TBitmap32 bmp;
     EXPECT_FALSE(LoadPictureFile(dir.Path(), bmp));  // a directory
+}
+
+// A GIF's frames may be larger than its logical screen: every frame's size
+// counts, and a huge one is refused before anything is decoded. The walk
+// steps over the extension blocks by their lengths, whatever they hold.
+TEST(PictureFiles, EveryFrameOfAGifIsMeasured) {
+    // A comment whose text looks like a huge frame's descriptor.
+    const std::vector<uint8_t> comment{0x21, 0xFE, 10, 0x2C, 0, 0, 0, 0, 0x30, 0x75, 0x30, 0x75, 0, 0};
+    // A 35-byte GIF: a 1 x 1 screen holding one 30000 x 30000 frame.
+    std::vector<uint8_t> lying{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
+                               0x2C, 0, 0, 0, 0, 0x30, 0x75, 0x30, 0x75, 0};
+    lying.insert(lying.end(), {2, 2, 0x44, 0x01, 0, 0x3B});
+    const struct {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+        bool Header;
+        int W, H;
+        bool Read;
+    } cases[] = {
+        {"one frame", gif(1, 1, {{1, 1}}), true, 1, 1, true},
+        {"the largest that fits", gif(800, 600, {{800, 600}}), true, 800, 600, true},
+        {"a lying frame", lying, true, 30000, 30000, false},
+        {"a huge second frame", gif(10, 10, {{10, 10}, {30000, 30000}}), true, 30000, 30000, false},
+        {"frames wider or taller than the screen", gif(800, 1, {{1, 600}, {801, 1}}), true, 801, 600, false},
+        {"a comment before the frame", gif(2, 2, {{2, 2}}, comment), true, 2, 2, true},
+        {"a stray byte before the frame", gif(2, 2, {{2, 2}}, {0x00}), false, 0, 0, false},
+        {"a cut descriptor", std::vector<uint8_t>(lying.begin(), lying.begin() + 24), false, 0, 0, false},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(PictureHeaderSize(c.Bytes, w, h), c.Header) << c.What;
+        if (c.Header) {
+            EXPECT_EQ(w, c.W) << c.What;
+            EXPECT_EQ(h, c.H) << c.What;
+        }
+        // Told by its content, not by its name.
+        const std::string path = dir.File("back.png");
+        ASSERT_TRUE(SaveBytes(path, c.Bytes));
+        TBitmap32 bmp;
+        EXPECT_EQ(LoadPictureFile(path, bmp), c.Read) << c.What;
+    }
+    EXPECT_EQ(lying.size(), 35u);
+}
+
+// Only PNG, JPEG, GIF and BMP files are decoded: the other formats the picture
+// library knows were decoded before any size was checked, so they are refused
+// by their content, small ones included.
+TEST(PictureFiles, OtherFormatsAreRefused) {
+    auto text = [](const std::string& S) { return std::vector<uint8_t>(S.begin(), S.end()); };
+    std::vector<uint8_t> qoi = text("qoif");
+    putBE(qoi, 20000);
+    putBE(qoi, 15000);
+    qoi.insert(qoi.end(), {4, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+    std::vector<uint8_t> tga{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+    } cases[] = {
+        {"big.pnm", text("P5\n30000 30000\n255\n")},
+        {"small.pgm", text("P5\n1 1\n255\n\x7f")},
+        {"big.qoi", qoi},
+        {"big.svg", text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16000\" height=\"16000\"/>")},
+        {"big.xcf", text(std::string("gimp xcf file\0\0\0\x75\x30\0\0\x75\x30", 22))},
+        {"small.tga", tga},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_FALSE(PictureHeaderSize(c.Bytes, w, h)) << c.Name;
+        ASSERT_TRUE(SaveBytes(dir.File(c.Name), c.Bytes));
+        TBitmap32 bmp;
+        EXPECT_FALSE(LoadPictureFile(dir.File(c.Name), bmp)) << c.Name;
+    }
+    // A PNG is read whatever its name.
+    ASSERT_TRUE(SaveBytes(dir.File("p.gif"), greyPng(2, 2)));
+    TBitmap32 bmp;
+    EXPECT_TRUE(LoadPictureFile(dir.File("p.gif"), bmp));
+}
+
+// The oldest bitmap header holds 16-bit sizes: read as such, not as 32-bit ones.
+TEST(PictureFiles, OldBitmapHeadersAreMeasured) {
+    auto bmp = [](uint16_t W, uint16_t H) {
+        std::vector<uint8_t> b{'B', 'M'};
+        Put32(b, 26 + 4);
+        Put32(b, 0);
+        Put32(b, 26);
+        Put32(b, 12);
+        Put16(b, W);
+        Put16(b, H);
+        Put16(b, 1);
+        Put16(b, 24);
+        b.insert(b.end(), {0x00, 0x00, 0xFF, 0x00});  // one red pixel, padded
+        return b;
+    };
+    TempDir dir;
+    for (const auto& [w, h, read] : {std::tuple{1, 1, true}, std::tuple{30000, 1, false}, std::tuple{1, 30000, false}}) {
+        const std::vector<uint8_t> b = bmp(uint16_t(w), uint16_t(h));
+        int hw = 0, hh = 0;
+        ASSERT_TRUE(PictureHeaderSize(b, hw, hh));
+        EXPECT_EQ(hw, w);
+        EXPECT_EQ(hh, h);
+        ASSERT_TRUE(SaveBytes(dir.File("p.bmp"), b));
+        TBitmap32 pic;
+        EXPECT_EQ(LoadPictureFile(dir.File("p.bmp"), pic), read) << w << "x" << h;
+        if (read) {
+            EXPECT_EQ(pic.Pixels, std::vector<uint32_t>{0xFFFF0000u});
+        }
+    }
 }
