@@ -232,7 +232,10 @@ int SongLoad(const std::string& FileName) {
     if (!g_active) return 0;
     auto bytes = std::make_unique<std::vector<unsigned char>>();
     if (!ReadWholeFile(FileName, *bytes, kMaxSongFileBytes) || bytes->empty()) return 0;
-    Mix_Music* Music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
+    // Songs are tracker modules, read by the module decoder alone: told by
+    // content, a wave file at a rate of a few hertz streamed through the
+    // mixer's resampler took gigabytes.
+    Mix_Music* Music = Mix_LoadMUSType_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), MUS_MOD, 1);
     if (!Music) return 0;
     g_songs.push_back(TSongEntry{Music, false, 250, std::move(bytes)});
     return static_cast<int>(g_songs.size());

@@ -257,3 +257,17 @@ TEST_F(SoundLayer, WaveChunksThatLieAreRefused) {
         EXPECT_EQ(SoundStreamOpen(dir.File("e.wav")) != 0, c.Opens) << c.What;
     }
 }
+
+// A song is a tracker module, read by the module decoder whatever the file
+// holds: a wave file taken by its content streamed through the resampler (at
+// 1 Hz, 4 MB of samples took 1.9 GB).
+TEST_F(SoundLayer, SongsAreReadAsModulesOnly) {
+    ASSERT_TRUE(WriteBytes(dir.File("wave.xm"), silentWave(1, 4096)));
+    for (const char* name : {"song.xm", "wave.xm"}) {
+        const int song = SongLoad(dir.File(name));
+        if (song == 0) continue;  // refused by the module decoder
+        SongPlay(song);
+        EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_MOD) << name;
+        SongFree(song);
+    }
+}
