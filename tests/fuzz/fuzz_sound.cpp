@@ -26,6 +26,8 @@ void startMixer() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     startMixer();
+    // The sounds still open are freed before the leak check at exit.
+    std::atexit(SoundClose);
     return 0;
 }
 
