@@ -59,6 +59,26 @@ std::vector<uint8_t> riffWave(const std::vector<uint8_t>& Chunks) {
     return w;
 }
 
+// IMA ADPCM in blocks of 256 bytes, 505 samples each, of one channel.
+std::vector<uint8_t> imaWave(uint32_t Rate, std::size_t Blocks) {
+    std::vector<uint8_t> fmt, data, c;
+    Put16(fmt, 0x11);
+    Put16(fmt, 1);
+    Put32(fmt, Rate);
+    Put32(fmt, Rate * 256 / 505);
+    Put16(fmt, 256);
+    Put16(fmt, 4);
+    Put16(fmt, 2);
+    Put16(fmt, 505);
+    for (std::size_t b = 0; b < Blocks; ++b) {
+        data.insert(data.end(), {0, 0, 0, 0});
+        data.insert(data.end(), 252, 0x77);
+    }
+    riffChunk(c, "fmt ", fmt);
+    riffChunk(c, "data", data);
+    return riffWave(c);
+}
+
 // Silence of Bytes bytes at the rate: the format chunk, then the data chunk.
 std::vector<uint8_t> silentWave(uint32_t Rate, std::size_t Bytes, uint32_t Channels = 1, uint32_t Bits = 8) {
     std::vector<uint8_t> c;
@@ -215,6 +235,9 @@ TEST_F(SoundLayer, WaveHeadersAreCheckedBeforeDecoding) {
         {"no channel", silentWave(22050, 400, 0), false},
         {"nine channels", silentWave(22050, 900, 9), false},
         {"samples of 12 bits", silentWave(22050, 400, 1, 12), false},
+        // Compressed samples count at 4 bits each: 65 s here, though 32 s at 8 bits.
+        {"ADPCM, 16 s", imaWave(8000, 252), true},
+        {"ADPCM, 65 s", imaWave(4000, 512), false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(WriteBytes(dir.File("e.wav"), c.Bytes));
