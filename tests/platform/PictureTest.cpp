@@ -308,7 +308,8 @@ TEST(PictureFiles, OldBitmapHeadersAreMeasured) {
         return b;
     };
     TempDir dir;
-    for (const auto& [w, h, read] : {std::tuple{1, 1, true}, std::tuple{30000, 1, false}, std::tuple{1, 30000, false}}) {
+    for (const auto& [w, h, read] :
+         {std::tuple{1, 1, true}, std::tuple{30000, 1, false}, std::tuple{1, 30000, false}}) {
         const std::vector<uint8_t> b = bmp(uint16_t(w), uint16_t(h));
         int hw = 0, hh = 0;
         ASSERT_TRUE(PictureHeaderSize(b, hw, hh));
