@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Application.h"
+#include "FileAccess.h"
 #include "SettingsCode.h"
-#include "Shell.h"
 #include "TextFile.h"
 #include "Unit1.h"
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Backend.h"
+#include "SoftwareShared.h"
 #include "Texture.h"
 
 // The clip rectangles that may meet rows Y0..Y1 (banded, top to bottom).
@@ -30,8 +31,8 @@ inline bool AxisAligned(const TCanvasVertex* V) {
 // Pixels whose centres lie inside [A, B).
 inline void CentreSpan(float A, float B, int& From, int& To) {
     if (A > B) std::swap(A, B);
-    From = int(std::ceil(A - 0.5f));
-    To = int(std::ceil(B - 0.5f));
+    From = CutToInt(std::ceil(A - 0.5f));
+    To = CutToInt(std::ceil(B - 0.5f));
 }
 
 // The pixels whose centres an upright quad holds.
@@ -72,8 +73,8 @@ struct TTexelBox {
 };
 
 inline TTexelBox PatternBox(const TQuadTexels& Q, const TGfxTexture& T) {
-    return TTexelBox{std::clamp(int(Q.Left), 0, T.Width()), std::clamp(int(Q.Top), 0, T.Height()),
-                     std::clamp(int(Q.Right), 0, T.Width()), std::clamp(int(Q.Bottom), 0, T.Height())};
+    return TTexelBox{std::clamp(safe_trunc(Q.Left), 0, T.Width()), std::clamp(safe_trunc(Q.Top), 0, T.Height()),
+                     std::clamp(safe_trunc(Q.Right), 0, T.Width()), std::clamp(safe_trunc(Q.Bottom), 0, T.Height())};
 }
 
 // Whether an upright quad's pixels take the pattern's Vw by Vh texels one for one.

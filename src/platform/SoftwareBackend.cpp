@@ -67,7 +67,7 @@ public:
         int n = 0;
         const pixman_box32_t* b = pixman_region32_rectangles(&damage_.Region(), &n);
         for (int i = 0; i < n; ++i) presented_ += int64_t(b[i].x2 - b[i].x1) * (b[i].y2 - b[i].y1);
-        presenter_.Show(frame_, damage_.Region());
+        if (presenter_.Show(frame_, damage_.Region())) presented_ = int64_t(frame_.W) * frame_.H;
         open_ = false;  // the frame stays composed until the next one starts
     }
 

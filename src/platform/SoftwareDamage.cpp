@@ -14,10 +14,17 @@ inline uint64_t mix(uint64_t h, uint64_t v) {
     return h * 0xFF51AFD7ED558CCDull;
 }
 
-inline uint64_t bitsOf(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
+// Words of a batch's description: texture (2), its version (2), blend, filter, clip (4).
+constexpr uint32_t kHeadWords = 10;
+constexpr uint32_t kVertexWords = 5;
+static_assert(sizeof(TCanvasVertex) == kVertexWords * 4, "a vertex is compared word for word");
+
+// Appends N words of P to W and gives where they start.
+uint32_t append(std::vector<uint32_t>& W, const void* P, std::size_t N) {
+    const std::size_t at = W.size();
+    W.resize(at + N);
+    std::memcpy(W.data() + at, P, N * 4);
+    return uint32_t(at);
 }
 
 }  // namespace
@@ -35,51 +42,64 @@ TDamageTracker::~TDamageTracker() { pixman_region32_fini(&damage_); }
 
 void TDamageTracker::Retire() {
     std::swap(prevShapes_, shapes_);
+    std::swap(prevWords_, words_);
     std::swap(prevOutlines_, outlines_);
     std::swap(prevOcc_, occ_);
 }
 
 void TDamageTracker::Begin() {
     shapes_.clear();
+    words_.clear();
     outlines_.clear();
     covers_.clear();
 }
 
 void TDamageTracker::AddClear(uint32_t Color) {
-    shapes_.push_back(TFrameShape{0, 0, 0, mix(0x5EED, Color), pixman_box32_t{0, 0, w_, h_}});
+    const uint32_t head[kHeadWords] = {0, 0, 0, 0, UINT32_MAX, Color, 0, 0, uint32_t(w_), uint32_t(h_)};
+    const uint32_t at = append(words_, head, kHeadWords);
+    shapes_.push_back(TFrameShape{0, 0, 0, mix(0x5EED, Color), pixman_box32_t{0, 0, w_, h_}, at, at});
 }
 
 void TDamageTracker::Add(uint32_t Index, const TDrawBatch& B) {
     pixman_box32_t clip{std::max(0, B.Clip.Left), std::max(0, B.Clip.Top), std::min(w_, B.Clip.Right),
                         std::min(h_, B.Clip.Bottom)};
     if (clip.x1 >= clip.x2 || clip.y1 >= clip.y2) return;
-    uint64_t base = mix(reinterpret_cast<uintptr_t>(B.Texture), B.Texture ? B.Texture->Version() : 0);
-    base = mix(base, uint64_t(B.Blend) | uint64_t(B.Linear) << 8);
-    base = mix(base, uint64_t(uint32_t(clip.x1)) << 32 | uint32_t(clip.y1));
-    base = mix(base, uint64_t(uint32_t(clip.x2)) << 32 | uint32_t(clip.y2));
+    const uint64_t tex = reinterpret_cast<uintptr_t>(B.Texture), version = B.Texture ? B.Texture->Version() : 0;
+    const uint32_t head[kHeadWords] = {uint32_t(tex),     uint32_t(tex >> 32),     uint32_t(version),
+                                       uint32_t(version >> 32), uint32_t(B.Blend), uint32_t(B.Linear),
+                                       uint32_t(clip.x1), uint32_t(clip.y1),       uint32_t(clip.x2),
+                                       uint32_t(clip.y2)};
+    const uint32_t at = append(words_, head, kHeadWords);
+    uint64_t base = 0;
+    for (uint32_t i = 0; i < kHeadWords; i += 2) base = mix(base, uint64_t(head[i]) << 32 | head[i + 1]);
     uint32_t first = 0;
     for (uint8_t n : B.Shapes) {
         if (first + n > B.Vertices.size()) break;
         uint64_t key = base;
+        const uint32_t verts = append(words_, B.Vertices.data() + first, std::size_t(n) * kVertexWords);
+        const uint32_t* w = words_.data() + verts;
+        for (uint32_t i = 0; i + 1 < n * kVertexWords; i += 2) key = mix(key, uint64_t(w[i]) << 32 | w[i + 1]);
+        if (n * kVertexWords % 2) key = mix(key, w[n * kVertexWords - 1]);
         float l = 1e30f, t = 1e30f, r = -1e30f, btm = -1e30f;
         for (uint32_t i = first; i < first + n; ++i) {
             const TCanvasVertex& v = B.Vertices[i];
-            key = mix(key, bitsOf(v.X) << 32 | bitsOf(v.Y));
-            key = mix(key, uint64_t(v.Color) << 32 ^ (bitsOf(v.U) << 16) ^ bitsOf(v.V));
             l = std::min(l, v.X);
             r = std::max(r, v.X);
             t = std::min(t, v.Y);
             btm = std::max(btm, v.Y);
         }
-        pixman_box32_t bx{int(std::max(-1e6f, std::floor(l))) - 1, int(std::max(-1e6f, std::floor(t))) - 1,
-                          int(std::min(1e6f, std::ceil(r))) + 1, int(std::min(1e6f, std::ceil(btm))) + 1};
+        constexpr int32_t kReach = 1000000;
+        pixman_box32_t bx{CutToInt(std::floor(l), kReach) - 1, CutToInt(std::floor(t), kReach) - 1,
+                          CutToInt(std::ceil(r), kReach) + 1, CutToInt(std::ceil(btm), kReach) + 1};
         bx.x1 = std::max(bx.x1, clip.x1);
         bx.y1 = std::max(bx.y1, clip.y1);
         bx.x2 = std::min(bx.x2, clip.x2);
         bx.y2 = std::min(bx.y2, clip.y2);
         if (bx.x1 < bx.x2 && bx.y1 < bx.y2) {
-            shapes_.push_back(TFrameShape{Index, first, n, key, bx});
+            shapes_.push_back(TFrameShape{Index, first, n, key, bx, at, verts});
             if (on_) describe(B, shapes_.back());
+        } else {
+            words_.resize(verts);
         }
         first += n;
     }
@@ -90,6 +110,12 @@ std::size_t TDamageTracker::slotOf(uint64_t Key) const {
     std::size_t i = std::size_t(Key ^ Key >> 31) & mask;
     while (slots_[i] >= 0 && prevShapes_[std::size_t(slots_[i])].Key != Key) i = (i + 1) & mask;
     return i;
+}
+
+bool TDamageTracker::sameAsPrevious(const TFrameShape& S, const TFrameShape& P) const {
+    return S.Count == P.Count &&
+           std::memcmp(words_.data() + S.Head, prevWords_.data() + P.Head, kHeadWords * 4) == 0 &&
+           std::memcmp(words_.data() + S.Verts, prevWords_.data() + P.Verts, std::size_t(S.Count) * kVertexWords * 4) == 0;
 }
 
 void TDamageTracker::indexPrevious() {
@@ -118,8 +144,8 @@ void TDamageTracker::markShape(const TFrameShape& S, int32_t Index, const std::v
             double lo = 1e30, hi = -1e30;
             for (int k = 0; k < 2; ++k) stripReach(o->X[k], o->Y[k], o->N[k], ya, yb, lo, hi);
             if (hi < lo) continue;
-            from = std::max(c0, int(std::floor((lo - 1.0) / kSoftTile)));
-            to = std::min(c1, int(std::floor((hi + 1.0) / kSoftTile)));
+            from = std::max(c0, CutToInt(std::floor((lo - 1.0) / kSoftTile)));
+            to = std::min(c1, CutToInt(std::floor((hi + 1.0) / kSoftTile)));
         }
         for (int c = from; c <= to; ++c) {
             const std::size_t t = std::size_t(r * cols_ + c);
@@ -162,9 +188,10 @@ void TDamageTracker::Find(bool Whole) {
         int32_t last = -1;
         for (std::size_t k = 0; k < shapes_.size(); ++k) {
             const TFrameShape& s = shapes_[k];
-            // The first shape of the same key after the last match.
+            // The first shape that draws the same after the last match.
             int32_t best = slots_[slotOf(s.Key)];
-            while (best >= 0 && best <= last) best = sameKey_[std::size_t(best)];
+            while (best >= 0 && (best <= last || !sameAsPrevious(s, prevShapes_[std::size_t(best)])))
+                best = sameKey_[std::size_t(best)];
             if (best >= 0 && best - last <= kSoftMatchReach) {
                 matched_[std::size_t(best)] = 1;
                 last = best;

@@ -19,8 +19,9 @@ struct TFrameShape {
     uint32_t Batch;
     uint32_t First;
     uint8_t Count;  // 3 or 4 vertices; 0 for the clear
-    uint64_t Key;
+    uint64_t Key;   // a hash of what it draws, to find its like in the last frame
     pixman_box32_t Bounds;  // the pixels it may draw, cut to its clip and the frame
+    uint32_t Head, Verts;   // where its batch's description and its vertices start in the frame's words
     int32_t Outline = -1;   // the shape's outline, for a large slanted one
 };
 
@@ -75,6 +76,7 @@ private:
                    const std::vector<int32_t>& Occ);
     static void stripReach(const float* X, const float* Y, int N, double Ya, double Yb, double& Lo, double& Hi);
     std::size_t slotOf(uint64_t Key) const;
+    bool sameAsPrevious(const TFrameShape& S, const TFrameShape& P) const;
     void indexPrevious();
     template <class Pick>
     void tileRuns(int C0, int C1, int R0, int R1, const TRect& Cut, Pick&& Picked);
@@ -83,6 +85,8 @@ private:
     const bool on_;
     bool havePrev_ = false;
     std::vector<TFrameShape> shapes_, prevShapes_;
+    // What each shape draws, word for word: per batch its texture, version, blend and clip; per shape its vertices.
+    std::vector<uint32_t> words_, prevWords_;
     std::vector<Outline> outlines_, prevOutlines_;
     std::vector<Cover> covers_;
     // The last frame's shapes by key: an open-addressed table of the first shape

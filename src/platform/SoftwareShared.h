@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Types.h"
+
 // Damage is tracked, redrawn and presented in square tiles of this many pixels.
 constexpr int kSoftTile = 16;
 // A shape over more tiles than this is redrawn only on its changed, unhidden tiles.
@@ -21,6 +23,9 @@ constexpr int32_t kSoftMatchReach = 512;
 constexpr int kSoftSamplerColumns = 512;
 // A quad that hides what lies beneath starts less than this far from the origin.
 constexpr float kSoftCoverReach = 16384;
+// Pixel positions are cut to this far from the origin before they become integers:
+// far beyond any frame, and near enough that their differences fit an int.
+constexpr int32_t kSoftPixelReach = 1 << 24;
 // The largest entry of pixman's 16.16 fixed-point transforms.
 constexpr double kSoftFixedMax = 32767.0;
 
@@ -34,3 +39,6 @@ constexpr pixman_op_t PixmanOpOf(int Blend) { return IsAdditive(Blend) ? PIXMAN_
 
 // Additive blending of one 8-bit channel: the sum, saturated.
 constexpr uint32_t AddChannel(uint32_t Target, uint32_t Source) { return std::min(255u, Target + Source); }
+
+// F as an integer, cut to [-Limit, Limit] (NaN gives -Limit).
+inline int32_t CutToInt(double F, int32_t Limit = kSoftPixelReach) { return std::clamp(safe_trunc(F), -Limit, Limit); }

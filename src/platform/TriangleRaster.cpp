@@ -47,7 +47,7 @@ void RasterTriangle(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex& 
                 double s[4];
                 if (texels) {
                     double u = w0 * P0.U + w1 * P1.U + w2 * P2.U, v = w0 * P0.V + w1 * P1.V + w2 * P2.V;
-                    int tx = std::clamp(int(std::floor(u * tw)), 0, tw - 1), ty = std::clamp(int(std::floor(v * th)), 0, th - 1);
+                    int tx = std::clamp(safe_trunc(std::floor(u * tw)), 0, tw - 1), ty = std::clamp(safe_trunc(std::floor(v * th)), 0, th - 1);
                     uint32_t t = texels[std::size_t(ty) * std::size_t(tstride) + std::size_t(tx)];
                     double ta = (t >> 24) / 255.0;
                     const double ca = B.Blend == kBlendOpaque ? 1 : c[3];

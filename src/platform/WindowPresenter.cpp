@@ -7,13 +7,15 @@
 #include <cstring>
 #include <vector>
 
+#include "WindowMode.h"
+
 TWindowPresenter::TWindowPresenter(SDL_Window* Window, int Width, int Height) : window_(Window), w_(Width), h_(Height) {
-    if (window_) SDL_AddEventWatch(&TWindowPresenter::mapMouse, this);
+    if (window_) SDL_AddEventWatch(&TWindowPresenter::watch, this);
     findPeriod();
 }
 
 TWindowPresenter::~TWindowPresenter() {
-    if (window_) SDL_DelEventWatch(&TWindowPresenter::mapMouse, this);
+    if (window_) SDL_DelEventWatch(&TWindowPresenter::watch, this);
 }
 
 bool TWindowPresenter::Drop(bool Always) {
@@ -35,12 +37,27 @@ void TWindowPresenter::findPeriod() {
 }
 
 void TWindowPresenter::SetWindowed(bool Windowed) {
-    if (window_) SDL_SetWindowFullscreen(window_, Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SetWindowMode(window_, Windowed);
     surfaceKey_ = {};
 }
 
-int TWindowPresenter::mapMouse(void* Self, SDL_Event* E) {
+int TWindowPresenter::watch(void* Self, SDL_Event* E) {
     auto* b = static_cast<TWindowPresenter*>(Self);
+    if (E->type == SDL_WINDOWEVENT) {
+        // The window system keeps no copy of our pixels: after any of these the whole frame is shown again.
+        switch (E->window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (E->window.windowID == SDL_GetWindowID(b->window_)) b->whole_ = true;
+                break;
+            default: break;
+        }
+        return 0;
+    }
     if (b->scale_ == 1 && b->offX_ == 0 && b->offY_ == 0) return 0;
     auto map = [b](int& X, int& Y) {
         X = std::clamp(int(std::floor((X - b->offX_) / b->scale_)), 0, b->w_ - 1);
@@ -56,14 +73,15 @@ int TWindowPresenter::mapMouse(void* Self, SDL_Event* E) {
     return 0;
 }
 
-void TWindowPresenter::Show(TFrameSurface& Frame, pixman_region32_t& Damage) {
-    if (!window_) return;
+bool TWindowPresenter::Show(TFrameSurface& Frame, pixman_region32_t& Damage) {
+    if (!window_) return false;
     SDL_Surface* s = SDL_GetWindowSurface(window_);
-    if (!s || !s->pixels) return;
+    if (!s || !s->pixels) return false;
     SurfaceKey key{s, s->pixels, s->w, s->h};
     const bool xrgb = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 &&
                       s->format->Bmask == 0xFF;
-    const bool fresh = !(key == surfaceKey_);
+    const bool lost = whole_.exchange(false);
+    const bool fresh = lost || !(key == surfaceKey_);
     if (fresh) {
         surfaceKey_ = key;
         findPeriod();
@@ -75,13 +93,13 @@ void TWindowPresenter::Show(TFrameSurface& Frame, pixman_region32_t& Damage) {
     if (!xrgb) {
         // An unusual window format: SDL converts the whole frame.
         SDL_Surface* f = SDL_CreateRGBSurfaceWithFormatFrom(Frame.Bits.data(), w_, h_, 32, w_ * 4, SDL_PIXELFORMAT_RGB888);
-        if (!f) return;
+        if (!f) return false;
         SDL_Rect dst{offX_, offY_, int(w_ * scale_), int(h_ * scale_)};
         if (fresh) SDL_FillRect(s, nullptr, 0);
         SDL_BlitScaled(f, nullptr, s, &dst);
         SDL_FreeSurface(f);
         SDL_UpdateWindowSurface(window_);
-        return;
+        return true;
     }
     int n = 0;
     const pixman_box32_t* boxes = pixman_region32_rectangles(&Damage, &n);
@@ -90,19 +108,25 @@ void TWindowPresenter::Show(TFrameSurface& Frame, pixman_region32_t& Damage) {
         boxes = &all;
         n = 1;
     }
-    if (n == 0) return;  // nothing changed: nothing new to show
+    if (n == 0) return false;  // nothing changed: nothing new to show
     std::vector<SDL_Rect> rects;
     if (scale_ == 1) {
+        // Unscaled, at the letter box's offset: a window larger than the frame has black bars.
+        if (fresh && (s->w != w_ || s->h != h_)) SDL_FillRect(s, nullptr, 0);
         for (int i = 0; i < n; ++i) {
             const pixman_box32_t& b = boxes[i];
-            for (int y = b.y1; y < b.y2; ++y)
-                std::memcpy(static_cast<uint8_t*>(s->pixels) + std::size_t(y) * std::size_t(s->pitch) + std::size_t(b.x1) * 4,
-                            Frame.Row(y) + b.x1, std::size_t(b.x2 - b.x1) * 4);
-            rects.push_back(SDL_Rect{b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1});
+            const int x0 = b.x1, x1 = std::min(b.x2, s->w - offX_), y0 = b.y1, y1 = std::min(b.y2, s->h - offY_);
+            if (x0 >= x1 || y0 >= y1) continue;
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(static_cast<uint8_t*>(s->pixels) + std::size_t(y + offY_) * std::size_t(s->pitch) +
+                                std::size_t(x0 + offX_) * 4,
+                            Frame.Row(y) + x0, std::size_t(x1 - x0) * 4);
+            rects.push_back(SDL_Rect{x0 + offX_, y0 + offY_, x1 - x0, y1 - y0});
         }
+        if (fresh) rects.assign(1, SDL_Rect{0, 0, s->w, s->h});
     } else {
         pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, s->w, s->h, static_cast<uint32_t*>(s->pixels), s->pitch);
-        if (!dst) return;
+        if (!dst) return false;
         if (fresh) {
             pixman_color_t black{0, 0, 0, 0xFFFF};
             pixman_box32_t whole{0, 0, s->w, s->h};
@@ -129,4 +153,5 @@ void TWindowPresenter::Show(TFrameSurface& Frame, pixman_region32_t& Damage) {
         if (fresh) rects.assign(1, SDL_Rect{0, 0, s->w, s->h});
     }
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+    return fresh;
 }

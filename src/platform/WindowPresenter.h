@@ -1,10 +1,12 @@
 // The software back end's window side: when a frame is shown (pacing), how it
-// reaches the window's surface (letter boxed and scaled to fit), and where the
-// mouse falls on the frame.
+// reaches the window's surface (letter boxed and scaled to fit; whole again
+// after the window system lost what it showed), and where the mouse falls on
+// the frame.
 #pragma once
 
 #include <pixman.h>
 
+#include <atomic>
 #include <chrono>
 
 #include "FrameSurface.h"
@@ -25,13 +27,15 @@ public:
     // Always: the frame is shown whatever the time. Without a real display (offscreen, dummy or no
     // window) every frame is.
     bool Drop(bool Always);
-    // Shows the Damage of Frame on the window (all of it where the window's surface is new).
-    void Show(TFrameSurface& Frame, pixman_region32_t& Damage);
+    // Shows the Damage of Frame on the window, or all of it where the window's surface is new or
+    // the window system lost what it showed (exposed, shown, restored, resized): true then.
+    bool Show(TFrameSurface& Frame, pixman_region32_t& Damage);
     void SetWindowed(bool Windowed);
 
 private:
     void findPeriod();
-    static int mapMouse(void* Self, SDL_Event* E);
+    // Maps the mouse onto the frame, and notes the window events after which the window shows nothing of ours.
+    static int watch(void* Self, SDL_Event* E);
 
     using Clock = std::chrono::steady_clock;
     SDL_Window* window_;
@@ -46,4 +50,5 @@ private:
     } surfaceKey_;
     float scale_ = 1;
     int offX_ = 0, offY_ = 0;
+    std::atomic<bool> whole_{false};  // the next frame is shown whole
 };
