@@ -127,7 +127,7 @@ void TForm1::FormCreate() {
     // 5. The sound library.
     SoundInit(44100, 64);
     // 6. The free key sets.
-    FreePrintableKeys = BindableChars();
+    FreePrintableKeys = BindableKeyCodes();
     FreeSpecialKeys = SpecialKeyCodes();
     // 7. Option defaults.
     FullScreen = false;

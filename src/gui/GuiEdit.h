@@ -15,9 +15,16 @@ using TKeyCodeSet = std::bitset<256>;
 // Virtual-key codes a key-binding edit takes as special keys: Tab, Shift,
 // Ctrl, Space, PageUp .. Down, Insert, Delete.
 TKeyCodeSet SpecialKeyCodes();
-// Character codes a key-binding edit takes as printable keys: the
-// apostrophe, * + , - . /, the digits, ; =, the capitals, [ \ ] and `.
-TKeyCodeSet BindableChars();
+// Key codes a key-binding edit takes through the character the key types: the
+// digits, the letters, the numeric pad but its 0, and the punctuation keys (186 and up).
+TKeyCodeSet BindableKeyCodes();
+// A code read from a settings file: older files hold the character code of a
+// punctuation key, which gives way to that key's code; letters, digits and the
+// special keys stay.
+int32_t KeyCodeFromSettings(int32_t Code);
+// Takes a bound key out of its free set, or gives it back.
+void TakeKeyCode(int32_t Code);
+void GiveKeyCodeBack(int32_t Code);
 
 // The free key sets the key-binding edits take keys from and give them back
 // to (owned by the main form; nullptr leaves the edits without free keys).
@@ -87,8 +94,8 @@ private:
     void bindingKey(uint8_t Key, uint8_t EventType);
     void insertAtCaret(const std::string& S);
     void paste();
-    void takeKey(int32_t Code);
-    void giveKeyBack(int32_t Code);
     void refocusOwner();
     void endSiblingKeyWaits();
+
+    int32_t pressedKey_ = -1;  // the last key down, for the character it types
 };
