@@ -263,6 +263,8 @@ void TForm1::FormKeyRelease(uint16_t& Key) {
 void TForm1::FormMouseDown(TMouseButton Button, TShiftState, int, int) {
     if (CursorSprite && CursorSprite->Visible) CursorSprite->SetImageName("cursor1");
     if (GameState == gsShare && ShareScreen) {
+        // The hover of the last frame may be older than the pointer's move to this press.
+        ShareScreen->UpdateHover();
         std::vector<TShareButton*> list = ShareScreen->Buttons;
         for (TShareButton* b : list)
             if (Button == mbLeft && b->Hover) b->Click();
