@@ -495,6 +495,26 @@ TEST_F(MenuStates, EveryPunctuationKeyBoundIsHeldInPlay) {
     }
 }
 
+// A screen that appears under a still pointer highlights the button under it at once,
+// and the hidden one under it lets go of its highlight.
+TEST_F(MenuStates, TheButtonUnderAStillPointerIsHighlightedWhenTheScreenChanges) {
+    TGuiControl* scores = C("b_mainmenu_highscore");
+    const TRect r = scores->GetScreenRect();
+    h_->MouseMove((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    h_->Step();
+    ASSERT_TRUE(scores->MouseOver);
+    Go(gsHelp);
+    h_->Step();
+    EXPECT_FALSE(scores->MouseOver);
+    EXPECT_NE(F().GuiBase->Root()->Hover, scores);
+    Esc();
+    h_->Step();
+    ASSERT_EQ(GameState, gsMainMenu);
+    EXPECT_TRUE(scores->MouseOver);
+    EXPECT_EQ(F().GuiBase->Root()->Hover, scores);
+    EXPECT_FALSE(C("b_mainmenu_startgame")->MouseOver);
+}
+
 TEST_F(MenuStates, StartGameAndExitButtons) {
     F().Lives = 0;
     F().Level = 7;
