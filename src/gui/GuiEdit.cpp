@@ -6,6 +6,8 @@
 #include "GfxFonts.h"
 #include "Keys.h"
 
+const char* const TGuiEdit::kKeyPrompt = "Press a key";
+
 TKeyCodeSet* GuiFreeSpecialKeys = nullptr;
 TKeyCodeSet* GuiFreePrintableKeys = nullptr;
 
@@ -289,7 +291,7 @@ TRect TGuiEdit::caretCell(const TRect& Q) const {
     return IntersectRects(c, Q);
 }
 
-void TGuiEdit::drawText(const TGuiFont& G, double X) {
+void TGuiEdit::drawText(const TGuiFont& G, const std::string& S, double X) {
     TGfxFont* f = G.Setup();
     if (!f || !GuiCanvas) return;
     const TRect r = GetScreenRect();
@@ -297,9 +299,9 @@ void TGuiEdit::drawText(const TGuiFont& G, double X) {
     if (RectIsEmpty(clip)) return;
     const TRect saved = GuiCanvas->GetClipRect();
     GuiCanvas->SetClipRect(clip);
-    const int32_t th = safe_round(f->TextHeight(Text));
+    const int32_t th = safe_round(f->TextHeight(S));
     const int32_t y0 = th > 0 ? DivTrunc(int64_t(Height()) - th, 2) : 0;
-    G.TextOut(Text, X, double(r.Top) + y0 + TextAdjust);
+    G.TextOut(S, X, double(r.Top) + y0 + TextAdjust);
     GuiCanvas->SetClipRect(saved);
 }
 
@@ -311,7 +313,7 @@ void TGuiEdit::Draw() {
         const TGuiFont& g = StateFont();
         if (!g.Setup()) return;
         if (RectIsEmpty(IntersectRects(InsetRect(r, 2, 2), GetVisibleRect()))) return;
-        drawText(g, double(r.Left) + 2 - ScrollX);
+        drawText(g, Text, double(r.Left) + 2 - ScrollX);
         if (IsFocused() && Enabled) {
             const TRect c = caretCell(r);
             if (!RectIsEmpty(c) && blinkVisible()) GuiFillRect(c, Selector.Colors, fxBlend);
@@ -319,10 +321,14 @@ void TGuiEdit::Draw() {
         return;
     }
     if (!IsFocused()) EndKeyWait();
-    if (TGfxFont* f = Font.Setup()) drawText(Font, double(r.Left) - ScrollX + (Width() - f->TextWidth(Text)) / 2);
+    if (TGfxFont* f = Font.Setup()) drawText(Font, Text, double(r.Left) - ScrollX + (Width() - f->TextWidth(Text)) / 2);
     if (IsFocused() && Enabled) {
         const TRect q{r.Left + 4, r.Top, r.Right - 4, r.Bottom};
         if (!RectIsEmpty(caretCell(q)) && blinkVisible()) GuiFillRect(q, Selector.Colors, fxBlend);
+        // A field that waits for a key says so, over its blinking mark.
+        if (Text.empty())
+            if (TGfxFont* f = DisabledFont.Setup())
+                drawText(DisabledFont, kKeyPrompt, double(r.Left) + (Width() - f->TextWidth(kKeyPrompt)) / 2);
     }
 }
 

@@ -49,6 +49,8 @@ public:
     // Key-binding mode: the code of the bound key (the game writes and reads it).
     std::unique_ptr<int32_t> KeyCode;
 
+    // What a key-binding edit shows while it waits for a key (in its DisabledFont).
+    static const char* const kKeyPrompt;
     // The key's name as the key-binding edits show it; empty for other codes.
     static std::string KeyName(int32_t Key);
     // Trims the text's ends (characters up to the blank) and drops every
@@ -89,7 +91,7 @@ private:
     int mode() const;
     bool blinkVisible() const;
     TRect caretCell(const TRect& Q) const;
-    void drawText(const TGuiFont& G, double X);
+    void drawText(const TGuiFont& G, const std::string& S, double X);
     void textKey(uint8_t Key, uint8_t EventType, uint8_t Shift);
     void bindingKey(uint8_t Key, uint8_t EventType);
     void insertAtCaret(const std::string& S);

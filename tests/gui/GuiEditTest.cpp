@@ -210,6 +210,28 @@ TEST_F(Binding, PrintableKeysStoreTheirKeyCode) {
     EXPECT_EQ(keys[0]->Text, "");
 }
 
+// A field waiting for a key shows a prompt in every phase of its blink, and its key's
+// name once it has one.
+TEST_F(Binding, AWaitingFieldShowsAPrompt) {
+    auto glyphsIn = [&](TGuiEdit* E) {
+        t.canvas.Recorded.clear();
+        root.DrawTree();
+        const TRect r = E->GetScreenRect();
+        int n = 0;
+        for (const auto& c : t.Ops("TexMap")) n += c.Y >= r.Top && c.Y < r.Bottom;
+        return n;
+    };
+    keys[0]->DisabledFont = keys[0]->Font;
+    clickOn(keys[0]);
+    const int prompt = int(std::string(TGuiEdit::kKeyPrompt).size());
+    for (int phase : {0, keys[0]->BlinkTicks}) {
+        keys[0]->BlinkCounter = phase;
+        EXPECT_GE(glyphsIn(keys[0]), prompt - 2) << phase;
+    }
+    press(40);  // Down
+    EXPECT_EQ(glyphsIn(keys[0]), 4);
+}
+
 TEST_F(Binding, LeavingAnEmptyFieldRestoresItsOldKey) {
     clickOn(keys[1]);
     EXPECT_TRUE(special.test(37));
