@@ -327,8 +327,8 @@ void TGuiEdit::Draw() {
         if (!RectIsEmpty(caretCell(q)) && blinkVisible()) GuiFillRect(q, Selector.Colors, fxBlend);
         // A field that waits for a key says so, over its blinking mark.
         if (Text.empty())
-            if (TGfxFont* f = DisabledFont.Setup())
-                drawText(DisabledFont, kKeyPrompt, double(r.Left) + (Width() - f->TextWidth(kKeyPrompt)) / 2);
+            if (TGfxFont* f = Font.Setup())
+                drawText(Font, kKeyPrompt, double(r.Left) + (Width() - f->TextWidth(kKeyPrompt)) / 2);
     }
 }
 

@@ -49,7 +49,7 @@ public:
     // Key-binding mode: the code of the bound key (the game writes and reads it).
     std::unique_ptr<int32_t> KeyCode;
 
-    // What a key-binding edit shows while it waits for a key (in its DisabledFont).
+    // What a key-binding edit shows while it waits for a key.
     static const char* const kKeyPrompt;
     // The key's name as the key-binding edits show it; empty for other codes.
     static std::string KeyName(int32_t Key);

@@ -281,6 +281,13 @@ void ShowHelpPage() {
     TGuiForm* s = Find<TGuiForm>("scr_help");
     if (!s || !Form1->Images) return;
     s->ImageIndex = Form1->Images->IndexOfName("scr_help" + std::to_string(Form1->HelpPage + 1));
+    // The controls page names the keys bound now.
+    const char* const keyLabels[3] = {"l_help_right", "l_help_left", "l_help_fire"};
+    for (int i = 0; i < 3; ++i)
+        if (TGuiLabel* l = Find<TGuiLabel>(keyLabels[i])) {
+            l->SetText(TGuiEdit::KeyName(Keys[i]));
+            l->Visible = Form1->HelpPage == 1;
+        }
 }
 }  // namespace
 

@@ -221,7 +221,6 @@ TEST_F(Binding, AWaitingFieldShowsAPrompt) {
         for (const auto& c : t.Ops("TexMap")) n += c.Y >= r.Top && c.Y < r.Bottom;
         return n;
     };
-    keys[0]->DisabledFont = keys[0]->Font;
     clickOn(keys[0]);
     const int prompt = int(std::string(TGuiEdit::kKeyPrompt).size());
     for (int phase : {0, keys[0]->BlinkTicks}) {

@@ -515,6 +515,25 @@ TEST_F(MenuStates, TheButtonUnderAStillPointerIsHighlightedWhenTheScreenChanges)
     EXPECT_FALSE(C("b_mainmenu_startgame")->MouseOver);
 }
 
+// The controls page of the help names the bound keys, the fire key too; other pages
+// show none of them.
+TEST_F(MenuStates, TheHelpNamesTheBoundKeys) {
+    Keys[0] = 188;
+    Keys[1] = 'A';
+    Keys[2] = 17;
+    Go(gsHelp);
+    const char* names[3] = {"l_help_right", "l_help_left", "l_help_fire"};
+    for (const char* n : names) EXPECT_FALSE(C(n)->Visible) << n;
+    HelpNextClick(nullptr);
+    const char* texts[3] = {",", "A", "Ctrl"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(C(names[i])->Visible) << names[i];
+        EXPECT_EQ(As<TGuiLabel>(names[i])->Text, texts[i]);
+    }
+    HelpNextClick(nullptr);
+    for (const char* n : names) EXPECT_FALSE(C(n)->Visible) << n;
+}
+
 TEST_F(MenuStates, StartGameAndExitButtons) {
     F().Lives = 0;
     F().Level = 7;
