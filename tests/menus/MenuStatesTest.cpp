@@ -534,6 +534,22 @@ TEST_F(MenuStates, TheHelpNamesTheBoundKeys) {
     for (const char* n : names) EXPECT_FALSE(C(n)->Visible) << n;
 }
 
+// Every Back button of the menus has the one picture of the options screen's Back.
+TEST_F(MenuStates, EveryBackButtonLooksTheSame) {
+    const int32_t back = As<TGuiButton>("b_options_back")->ImageIndex;
+    ASSERT_GE(back, 0);
+    int seen = 0;
+    std::function<void(TGuiControl*)> walk = [&](TGuiControl* C) {
+        if (auto* b = dynamic_cast<TGuiButton*>(C); b && b->Caption == "Back") {
+            EXPECT_EQ(b->ImageIndex, back) << b->Name;
+            ++seen;
+        }
+        for (int i = 0; i < C->ControlCount(); ++i) walk(C->GetControl(i));
+    };
+    walk(F().GuiBase->Root());
+    EXPECT_GE(seen, 6);
+}
+
 TEST_F(MenuStates, StartGameAndExitButtons) {
     F().Lives = 0;
     F().Level = 7;
