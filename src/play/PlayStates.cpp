@@ -353,6 +353,7 @@ void GameOverShow() {
     TForm1& f = form();
     f.StateCounter = 0;
     GameState = gsGameOver;
+    f.Lives = 0;  // the last ball was the last life: the panel shows none left
     if (f.Bat && f.Bat->Face) f.Bat->Face->Show("m_stay", 0);
     SongStop(GameSong);
     SongPlay(ScoreSong);
