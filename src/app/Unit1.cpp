@@ -153,8 +153,8 @@ void TForm1::FormCreate() {
         ShowMessageBox("The settings file is damaged: the settings after the damage keep their defaults.",
                        Application().Title, miError);
     SettingsRead = true;
-    // 11. The bound keys leave the free sets; the special test comes first.
-    for (int i = 0; i < KeyCount && i <= 5; ++i) TakeBoundKey(Keys[i]);
+    // 11. The bound keys leave the free sets.
+    for (int i = 0; i < KeyCount && i <= 5; ++i) TakeKeyCode(Keys[i]);
     // 12.
     Device->SetWindowed(!FullScreen);
     // 13. Placement.

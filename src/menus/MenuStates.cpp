@@ -196,8 +196,6 @@ void ShowBindings() {
 
 }  // namespace
 
-void TakeBoundKey(int32_t Code) { TakeKeyCode(Code); }
-
 void DeleteCurrentPlayer() {
     const int32_t c = CurrentPlayer, n = PlayerCount;
     if (!Form1 || n <= 0 || n > 10 || c < 0 || c >= n) return;
@@ -575,7 +573,7 @@ void ControlsDefaultClick(TGuiControl*) {
     for (const char* n : kBindingEdits)
         if (TGuiEdit* e = Find<TGuiEdit>(n)) GiveKeyCodeBack(*e->KeyCode);
     for (int i = 0; i < 3; ++i) Keys[i] = DefaultKeys[i];
-    for (int i = 0; i < 3; ++i) TakeBoundKey(DefaultKeys[i]);
+    for (int i = 0; i < 3; ++i) TakeKeyCode(DefaultKeys[i]);
     ShowBindings();
 }
 void ShareExitClick(TGuiControl*) { Form1->Close(); }
