@@ -1,7 +1,8 @@
 // A busy stage in the headless game: the hand-laid stage with three
 // superballs and their trails, a burning fuse, block explosions and, every few
 // seconds, a bomb chain through a field of bomb blocks that spawns a burst of
-// explosions. Measures per tick the logic and particle update, and the drawing
+// explosions; then a level file whose every cell is a bomb, set off in its
+// middle, until the chain has burnt out. Measures per tick the logic and particle update, and the drawing
 // on the software renderer; a fixed geometry workload in the same run is the
 // baseline. The run alternates between two ways of storing particles, in
 // blocks of ticks: "eager" makes each new system's storage for its full
@@ -17,6 +18,8 @@
 #include "GameClasses.h"
 #include "GameProcedures.h"
 #include "Harness.h"
+#include "Level.h"
+#include "LevelWriter.h"
 #include "Random.h"
 #include "TestStage.h"
 #include "Unit1.h"
@@ -210,6 +213,40 @@ int main() {
         fullGrid.push_back(ms(BenchClock::now() - t0));
     }
 
+    // A level file whose every cell is a bomb, set off in the middle: the whole
+    // grid goes up ring by ring. A tick's work is its logic, particle update and drawing.
+    for (int i = 0; i < e->Count(); ++i)
+        if (TSprite* s = e->Items(i); s->Name == "block" || s->Name == "bomb") s->Dead();
+    e->Dead();
+    f.BlocksLeft = 0;
+    LevelGrid bombs;
+    bombs.Rows.assign(LevelMaxCells, std::vector<int32_t>(LevelMaxCells, 0));
+    for (int y = 0; y < LevelMaxCells; ++y)
+        for (int x = 0; x < LevelMaxCells; ++x) bombs.Rows[std::size_t(y)][std::size_t(x)] = 20 + (x + y) % 6;
+    const std::string bombLevel = dir.File("bombs");
+    if (!WriteLevel(bombLevel, bombs) || !LoadLevelFile(bombLevel)) {
+        std::fprintf(stderr, "cannot write or read the bomb level\n");
+        return 1;
+    }
+    CreateBlocks();
+    const int bombBlocks = f.BlocksLeft;
+    TBlock* middle = nullptr;
+    for (int i = 0; i < e->Count() && !middle; ++i)
+        if (auto* b = dynamic_cast<TBlock*>(e->Items(i)); b && b->X == 172 + 37 * 20 && b->Y == 20 * 20) middle = b;
+    if (middle) middle->Hit(200);
+    std::vector<double> bombTicks;
+    for (int t = 0; t < 400 && (f.BlocksLeft > 0 || bombTicks.size() < 60); ++t) {
+        f.LifeLost = f.LastLifeLost = false;
+        auto t0 = BenchClock::now();
+        e->Dead();
+        e->Move(0.001f);
+        ParticleManager->Update(0.01f);
+        f.Device->Render(0, true);
+        f.Device->Flip();
+        bombTicks.push_back(ms(BenchClock::now() - t0));
+    }
+    const int bombsLeft = f.BlocksLeft;
+
     const double logicMedian = percentile(logic, 0.5), base = percentile(baseline, 0.5);
     std::printf("ticks: %d count\n", kTicks);
     std::printf("sprites_max: %d count\n", maxSprites);
@@ -248,5 +285,14 @@ int main() {
     std::printf("growing_bomb_chain_tick_work_max_vs_goal: %.2f ratio\n", maxOf(modes[1].ChainWork) / kFrameGoalMs);
     std::printf("growing_vs_eager_bomb_chain_logic_max: %.2f ratio\n",
                 maxOf(modes[1].ChainLogic) / maxOf(modes[0].ChainLogic));
+    std::printf("bomb_level_blocks: %d count\n", bombBlocks);
+    std::printf("bomb_level_blocks_left: %d count\n", bombsLeft);
+    std::printf("bomb_level_ticks: %zu count\n", bombTicks.size());
+    std::printf("bomb_level_tick_work_median: %.4f ms\n", percentile(bombTicks, 0.5));
+    std::printf("bomb_level_tick_work_max: %.4f ms\n", maxOf(bombTicks));
+    std::printf("bomb_level_ticks_over_10ms: %d count\n",
+                int(std::count_if(bombTicks.begin(), bombTicks.end(), [&](double v) { return v > kFrameGoalMs; })));
+    // Goal: no tick of the bomb level over 10 ms; below 1 meets it.
+    std::printf("bomb_level_tick_work_max_vs_goal: %.2f ratio\n", maxOf(bombTicks) / kFrameGoalMs);
     return 0;
 }

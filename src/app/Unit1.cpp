@@ -5,9 +5,11 @@
 
 #include "Clock.h"
 #include "Dialogue.h"
+#include "FileAccess.h"
 #include "GameClasses.h"
 #include "GuiBase.h"
 #include "Http.h"
+#include "LayoutControls.h"
 #include "MenuStates.h"
 #include "Random.h"
 #include "ScoreStore.h"
@@ -116,8 +118,16 @@ void TForm1::FormCreate() {
     }
     DeviceReady = true;
     // 2. The polled keyboard is never read.
-    // 3. The GUI layout: without all of its screens some would have no way out.
-    if (!GuiBase->Root()->LoadFromFile("Data\\gfx.zqk")) {
+    // 3. The GUI layout: without all of its screens and the controls the game
+    // finds on them, some screen would have no way out.
+    bool layoutWhole = GuiBase->Root()->LoadFromFile("Data\\gfx.zqk");
+    if (layoutWhole) {
+        const std::string missing = MissingLayoutControl(*GuiBase->Root());
+        if (!missing.empty())
+            std::fprintf(stderr, "%s: the layout lacks \"%s\"\n", Application().Title.c_str(), missing.c_str());
+        layoutWhole = missing.empty();
+    }
+    if (!layoutWhole) {
         ShowMessageBox("The layout file \"Data\\gfx.zqk\" is missing or damaged.", Application().Title, miError);
         Application().Terminate();
         return;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "FileAccess.h"
 #include "GfxMD5.h"
-#include "Shell.h"
 #include "Stream.h"
 #include "Types.h"
 

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "PlayObjects.h"
 #include "Random.h"
@@ -210,13 +213,75 @@ TBombPart::TBombPart(TSpriteEngine* Engine, double AX, double AY) : TSprite(Engi
     Visible = false;
 }
 
+namespace {
+
+// Probes in square cells of 64 pixels: a block corner less than 50 from a
+// probe's point lies in the probe's cell or one of its eight neighbours.
+constexpr double kProbeCell = 64;
+
+int64_t probeCell(float V) {
+    const double c = std::floor(double(V) / kProbeCell);
+    return c >= -1e15 && c <= 1e15 ? int64_t(c) : 0;  // NaN and far points share cell 0
+}
+
+uint64_t cellKey(int64_t CX, int64_t CY) { return uint64_t(CX) * 0x9E3779B97F4A7C15ull ^ uint64_t(CY); }
+
+// Every block named "block" among the first N sprites whose corner lies less
+// than 50 from a probe's point and whose pattern cell contains the point.
+void markUnderProbes(TSpriteEngine& Engine, const std::vector<TBombPart*>& Probes, int N) {
+    std::unordered_map<uint64_t, std::vector<const TBombPart*>> cells;
+    for (const TBombPart* p : Probes) cells[cellKey(probeCell(p->X), probeCell(p->Y))].push_back(p);
+    const bool farPoints = cells.count(cellKey(0, 0)) > 0;
+    for (int i = 0; i < N; ++i) {
+        TSprite* s = Engine.Items(i);
+        if (!s || s->Name != "block") continue;
+        const int64_t cx = probeCell(s->X), cy = probeCell(s->Y);
+        auto marks = [&](const TBombPart& p) {
+            return CornerDistance(*s, p) < 50 && s->X <= p.X && p.X <= s->X + s->PatternWidth() && s->Y <= p.Y &&
+                   p.Y <= s->Y + s->PatternHeight();
+        };
+        bool hit = false;
+        for (int64_t dy = -1; dy <= 1 && !hit; ++dy)
+            for (int64_t dx = -1; dx <= 1 && !hit; ++dx) {
+                auto it = cells.find(cellKey(cx + dx, cy + dy));
+                if (it == cells.end()) continue;
+                for (const TBombPart* p : it->second)
+                    if (marks(*p)) {
+                        hit = true;
+                        break;
+                    }
+            }
+        // Points that have no cell of their own are looked at one by one.
+        if (!hit && farPoints && (cx < -1 || cx > 1 || cy < -1 || cy > 1))
+            for (const TBombPart* p : cells[cellKey(0, 0)])
+                if (marks(*p)) {
+                    hit = true;
+                    break;
+                }
+        if (hit) s->SetRed(kBlastMark);
+    }
+}
+
+}  // namespace
+
 void TBombPart::DoMove(float) {
-    const int n = Engine ? Engine->Count() : 0;
-    for (int i = 0; i < n; ++i) {
-        TSprite* s = Engine->Items(i);
-        if (!s || s->Name != "block" || !(CornerDistance(*s, *this) < 50)) continue;
-        if (s->X <= X && X <= s->X + s->PatternWidth() && s->Y <= Y && Y <= s->Y + s->PatternHeight())
-            s->SetRed(kBlastMark);
+    if (Marked) {
+        Marked = false;  // the probe before it in this pass marked for it
+    } else if (Engine) {
+        // The probes from this one on move one after another, and probes only
+        // mark: each would look through the same sprites, so one look marks for all.
+        const int n = Engine->Count();
+        int at = 0;
+        while (at < n && Engine->Items(at) != this) ++at;
+        std::vector<TBombPart*> run;
+        for (int i = at; i < n; ++i) {
+            auto* p = dynamic_cast<TBombPart*>(Engine->Items(i));
+            if (!p) break;
+            run.push_back(p);
+        }
+        if (run.empty()) run.push_back(this);
+        markUnderProbes(*Engine, run, n);
+        for (std::size_t k = 1; k < run.size(); ++k) run[k]->Marked = true;
     }
     Dead();
 }

@@ -144,6 +144,9 @@ class TBombPart : public TSprite {
 public:
     TBombPart(TSpriteEngine* Engine, double X, double Y);
     void DoMove(float DeltaTime) override;
+
+    // Set when the probe before it in the movement pass has marked its blocks.
+    bool Marked = false;
 };
 
 class TBonusFace;

@@ -224,7 +224,7 @@ TRect TGuiEdit::CharRect(int32_t I) const {
     else
         r.Right = WrapAdd(r.Left, h / 2);
     r.Top = 2;
-    r.Bottom = h - 2;
+    r.Bottom = int32_t(std::max<int64_t>(int64_t(h) - 2, INT32_MIN));
     return r;
 }
 

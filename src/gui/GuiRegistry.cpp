@@ -39,6 +39,12 @@ std::string readString(TMemoryStream& S) {
     return s;
 }
 
+bool boundsFit(const TRect& R) {
+    auto within = [](int64_t V, int64_t Low) { return V >= Low && V <= kMaxLayoutExtent; };
+    return within(R.Left, -kMaxLayoutExtent) && within(R.Top, -kMaxLayoutExtent) &&
+           within(int64_t(R.Right) - R.Left, 0) && within(int64_t(R.Bottom) - R.Top, 0);
+}
+
 }  // namespace
 
 TGuiRegistry::TGuiRegistry() {
@@ -75,6 +81,7 @@ void TGuiRegistry::LoadFromStream(TGuiControl* Parent, TMemoryStream& Stream, in
                                                  : CreateControl(className, Parent);
         if (!c) throw ELayoutError("unregistered class " + className);
         LoadGuiProperties(c, Stream);
+        if (!boundsFit(c->BoundsRect)) throw ELayoutError("bounds out of range");
         LoadFromStream(c, Stream, Depth + 1);
     }
 }

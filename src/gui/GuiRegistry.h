@@ -16,6 +16,9 @@
 
 // Deepest nesting of control lists a layout may have.
 constexpr int kMaxLayoutDepth = 64;
+// Farthest a control may stand from its parent's corner, and its largest width
+// and height; a place or size beyond this, or a negative size, is damage.
+constexpr int32_t kMaxLayoutExtent = 1 << 14;
 // Longest property value a layout may give; a longer one is cut.
 constexpr std::size_t kMaxLayoutValueLength = 1024;
 

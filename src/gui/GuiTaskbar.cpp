@@ -1,8 +1,8 @@
 #include "GuiTaskbar.h"
 
+#include "FileAccess.h"
 #include "GuiForms.h"
 #include "GuiRegistry.h"
-#include "Shell.h"
 
 // The shipped layout is a few hundred kilobytes.
 constexpr std::size_t kMaxLayoutFileBytes = 16u << 20;

@@ -1,5 +1,6 @@
 #include "MenuStates.h"
 
+#include "LayoutControls.h"
 #include "Online.h"
 #include "Scenery.h"
 #include "ScoreStore.h"
@@ -14,8 +15,7 @@ namespace {
 
 template <class T = TGuiControl>
 T* Find(const char* Name) {
-    if (!Form1 || !Form1->GuiBase) return nullptr;
-    return dynamic_cast<T*>(Form1->GuiBase->FindControl(Name));
+    return dynamic_cast<T*>(FindLayoutControl(Name));
 }
 
 void ShowScreen(const char* Name) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Application.h"
+#include "FileAccess.h"
 #include "GuiEdit.h"
 #include "SettingsCode.h"
-#include "Shell.h"
 #include "TextFile.h"
 #include "Unit1.h"
 

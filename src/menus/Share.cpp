@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "Application.h"
-#include "Shell.h"
+#include "FileAccess.h"
 #include "Unit1.h"
 
 namespace {

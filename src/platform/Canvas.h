@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "Backend.h"
+#include "Device.h"
 #include "Texture.h"
 #include "Types.h"
-
-class TGfxDevice;
 
 // Drawing effects (the integer codes that drawing calls and data carry).
 //   fxOpaque   1      opaque copy: source replaces the target
@@ -31,13 +30,13 @@ struct TCanvasCommand {
     float X = 0, Y = 0;
 };
 
-class TGfxCanvas {
+class TGfxCanvas : public TGfxDeviceCanvas {
 public:
     explicit TGfxCanvas(TGfxDevice* Publisher = nullptr);
-    ~TGfxCanvas();
+    ~TGfxCanvas() override;
 
     TGfxDevice* Device() const { return device_; }
-    void SetDevice(TGfxDevice* d) { device_ = d; }
+    void SetDevice(TGfxDevice* d) override { device_ = d; }
 
     bool Antialias = false;
 
@@ -72,9 +71,9 @@ public:
     void SetClipRect(const TRect& R);
 
     // Replays the buffered commands to the device's renderer and empties the buffer.
-    void Flush();
+    void Flush() override;
     // Forgets the buffered commands without drawing them.
-    void Discard();
+    void Discard() override;
 
     // Inspection of what was drawn, for tests and tools.
     bool Recording = false;

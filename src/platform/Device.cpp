@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include "Application.h"
-#include "Canvas.h"
 
 bool IsSoftwareRasteriser(const std::string& GlRenderer) {
     const std::string r = LowerCaseAscii(GlRenderer);
@@ -129,7 +128,7 @@ std::string ProbeGlRenderer() {
 TGfxDevice::TGfxDevice(TFormBase* Owner) : owner_(Owner) {}
 
 TGfxDevice::~TGfxDevice() {
-    for (TGfxCanvas* c : canvases_) c->SetDevice(nullptr);
+    for (TGfxDeviceCanvas* c : canvases_) c->SetDevice(nullptr);
     backend_.reset();
 }
 
@@ -174,12 +173,12 @@ bool TGfxDevice::Initialize() {
 void TGfxDevice::Finalize() {
     if (!backend_) return;
     Notify(msgDeviceFinalize);
-    for (TGfxCanvas* c : canvases_) c->Discard();
+    for (TGfxDeviceCanvas* c : canvases_) c->Discard();
     backend_.reset();
 }
 
 void TGfxDevice::flushCanvases() {
-    for (TGfxCanvas* c : canvases_) c->Flush();
+    for (TGfxDeviceCanvas* c : canvases_) c->Flush();
 }
 
 bool TGfxDevice::Render(uint32_t Color, bool Clear) {
@@ -221,11 +220,11 @@ void TGfxDevice::Notify(int Notice) {
     for (TGfxDeviceSubscriber* s : list) s->HandleNotice(Notice);
 }
 
-void TGfxDevice::AttachCanvas(TGfxCanvas* C) {
+void TGfxDevice::AttachCanvas(TGfxDeviceCanvas* C) {
     if (C && std::find(canvases_.begin(), canvases_.end(), C) == canvases_.end()) canvases_.push_back(C);
 }
 
-void TGfxDevice::DetachCanvas(TGfxCanvas* C) {
+void TGfxDevice::DetachCanvas(TGfxDeviceCanvas* C) {
     canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), C), canvases_.end());
 }
 

@@ -13,7 +13,7 @@
 
 struct SDL_Renderer;
 class TFormBase;
-class TGfxCanvas;
+class TGfxDevice;
 
 // Notices sent to subscribers.
 constexpr int msgDeviceFinalize = 257;  // the device is being released
@@ -24,6 +24,19 @@ class TGfxDeviceSubscriber {
 public:
     virtual ~TGfxDeviceSubscriber() = default;
     virtual bool HandleNotice(int Notice) = 0;
+};
+
+// What the device asks of a canvas attached to it (the canvas, TGfxCanvas,
+// is built on the device and not the other way round).
+class TGfxDeviceCanvas {
+public:
+    virtual ~TGfxDeviceCanvas() = default;
+    // Replays the buffered commands to the device's back end.
+    virtual void Flush() = 0;
+    // Forgets the buffered commands.
+    virtual void Discard() = 0;
+    // The device goes away: the canvas is left without one.
+    virtual void SetDevice(TGfxDevice* D) = 0;
 };
 
 // Which back end draws. A renderer forced through SDL_RENDER_DRIVER wins
@@ -77,8 +90,8 @@ public:
     void Unsubscribe(TGfxDeviceSubscriber* S);
     void Notify(int Notice);
 
-    void AttachCanvas(TGfxCanvas* C);
-    void DetachCanvas(TGfxCanvas* C);
+    void AttachCanvas(TGfxDeviceCanvas* C);
+    void DetachCanvas(TGfxDeviceCanvas* C);
 
     // Renderer events (target or device reset): lose and restore the textures.
     void HandleRenderReset();
@@ -106,7 +119,7 @@ private:
     bool windowed_ = true;
     bool inRender_ = false;
     std::vector<TGfxDeviceSubscriber*> subscribers_;
-    std::vector<TGfxCanvas*> canvases_;
+    std::vector<TGfxDeviceCanvas*> canvases_;
     std::vector<uint32_t> lastFrame_;
     int framesPresented_ = 0;
 };

@@ -1,4 +1,4 @@
-// Picture files (PNG, JPEG, TGA, BMP) decoded to 32-bit pixels.
+// Picture files (PNG, JPEG, GIF, BMP) decoded to 32-bit pixels.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +18,12 @@ constexpr int kMaxPictureWidth = 800;
 constexpr int kMaxPictureHeight = 600;
 constexpr std::size_t kMaxPictureFileBytes = 16u << 20;
 
-// The size a PNG, JPEG, GIF or BMP header gives, read without decoding;
-// false for another or a damaged header.
+// The size a PNG, JPEG, GIF or BMP header gives, read without decoding (for a
+// GIF the largest of its screen and of every frame); false for another format
+// or a damaged header.
 bool PictureHeaderSize(const std::vector<unsigned char>& Bytes, int& Width, int& Height);
 
-// Loads a picture file; false when it cannot be read or decoded, or when it
-// is larger than kMaxPictureWidth x kMaxPictureHeight.
+// Loads a PNG, JPEG, GIF or BMP picture file, told by its content; false for
+// any other format, when it cannot be read or decoded, or when it is larger
+// than kMaxPictureWidth x kMaxPictureHeight (refused by its header first).
 bool LoadPictureFile(const std::string& FileName, TBitmap32& Out);

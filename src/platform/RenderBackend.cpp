@@ -5,6 +5,7 @@
 
 #include "Backend.h"
 #include "Texture.h"
+#include "WindowMode.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ public:
     }
 
     void SetWindowed(bool Windowed) override {
-        SDL_SetWindowFullscreen(window_, Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SetWindowMode(window_, Windowed);
         SDL_RenderSetLogicalSize(renderer_, width_, height_);
     }
 

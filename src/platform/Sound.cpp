@@ -4,11 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "Shell.h"
+#include "FileAccess.h"
 
 namespace {
 
@@ -33,8 +34,85 @@ constexpr std::size_t kMaxEffectFileBytes = 1u << 20;
 constexpr double kMaxEffectSeconds = 60.0;
 constexpr std::size_t kMaxSongFileBytes = 8u << 20;
 
-bool IsWaveFile(const std::vector<unsigned char>& B) {
-    return B.size() >= 12 && std::memcmp(B.data(), "RIFF", 4) == 0 && std::memcmp(B.data() + 8, "WAVE", 4) == 0;
+// Rates a sound card plays.
+constexpr uint32_t kMinEffectRate = 4000;
+constexpr uint32_t kMaxEffectRate = 192000;
+constexpr int kMaxWaveChunks = 1024;
+
+uint32_t le16(const unsigned char* p) { return uint32_t(p[1]) << 8 | p[0]; }
+uint32_t le32(const unsigned char* p) { return le16(p + 2) << 16 | le16(p); }
+
+// What a wave file's header tells of its samples, read without decoding.
+struct TWaveHeader {
+    uint32_t Rate = 0;
+    uint32_t Channels = 0;
+    // Bits a sample takes in the data, 4 for the compressed kinds.
+    uint32_t Bits = 0;
+    uint32_t DataBytes = 0;
+};
+
+// The bits a sample of the format takes in the data; 0 for a format or a
+// sample size the decoder does not take.
+uint32_t SampleBits(uint32_t Tag, uint32_t Bits) {
+    switch (Tag) {
+        case 1:  // integer samples
+            return Bits == 8 || Bits == 16 || Bits == 24 || Bits == 32 ? Bits : 0;
+        case 3:  // float samples
+            return Bits == 32 ? Bits : 0;
+        case 6:  // A-law
+        case 7:  // mu-law
+            return Bits == 8 ? Bits : 0;
+        case 2:     // the two ADPCM kinds
+        case 0x11:  // (4-bit samples after a header of full ones in each block)
+            return Bits == 4 ? Bits : 0;
+        default:
+            return 0;
+    }
+}
+
+// Walks the RIFF chunks up to the data chunk. Every chunk up to and with it
+// must lie within the file (the decoder allocates what a chunk claims), and
+// the format chunk must come first.
+bool ReadWaveHeader(const std::vector<unsigned char>& B, TWaveHeader& H) {
+    if (B.size() < 12 || std::memcmp(B.data(), "RIFF", 4) != 0 || std::memcmp(B.data() + 8, "WAVE", 4) != 0)
+        return false;
+    bool haveFormat = false;
+    std::size_t p = 12;
+    for (int n = 0; n < kMaxWaveChunks && p + 8 <= B.size(); ++n) {
+        const unsigned char* id = &B[p];
+        const std::size_t size = le32(&B[p + 4]);
+        p += 8;
+        if (size > B.size() - p) return false;
+        if (std::memcmp(id, "fmt ", 4) == 0 && !haveFormat) {
+            if (size < 16) return false;
+            const unsigned char* f = &B[p];
+            uint32_t tag = le16(f);
+            // The extensible kind names its own in the first bytes of its sub-format.
+            if (tag == 0xFFFE) tag = size >= 40 ? le16(f + 24) : 0;
+            H.Channels = le16(f + 2);
+            H.Rate = le32(f + 4);
+            H.Bits = SampleBits(tag, le16(f + 14));
+            haveFormat = true;
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            H.DataBytes = uint32_t(size);
+            return haveFormat;
+        }
+        p += size + (size & 1);
+    }
+    return false;
+}
+
+// An effect sound decodes whole and is converted to the output format when it
+// is opened: refused before that unless its rate is one a sound card plays
+// and it lasts no longer than kMaxEffectSeconds, which bounds the converted
+// size to that many seconds of output.
+bool WaveFits(const std::vector<unsigned char>& B) {
+    TWaveHeader H;
+    if (!ReadWaveHeader(B, H) || H.Bits == 0 || H.Channels < 1 || H.Channels > 8) return false;
+    if (H.Rate < kMinEffectRate || H.Rate > kMaxEffectRate) return false;
+    // The most sample frames the data decodes to.
+    const double frames = double(H.DataBytes) * 8 / (double(H.Bits) * H.Channels);
+    return frames / H.Rate <= kMaxEffectSeconds;
 }
 
 // Bytes a second of the opened mixer output.
@@ -115,7 +193,7 @@ bool SoundActive() { return g_active; }
 int SoundStreamOpen(const std::string& FileName) {
     if (!g_active) return 0;
     std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(FileName, bytes, kMaxEffectFileBytes) || !IsWaveFile(bytes)) return 0;
+    if (!ReadWholeFile(FileName, bytes, kMaxEffectFileBytes) || !WaveFits(bytes)) return 0;
     Mix_Chunk* Chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
     if (!Chunk) return 0;
     if (double(Chunk->alen) > kMaxEffectSeconds * OutputBytesPerSecond()) {
@@ -154,7 +232,10 @@ int SongLoad(const std::string& FileName) {
     if (!g_active) return 0;
     auto bytes = std::make_unique<std::vector<unsigned char>>();
     if (!ReadWholeFile(FileName, *bytes, kMaxSongFileBytes) || bytes->empty()) return 0;
-    Mix_Music* Music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
+    // Songs are tracker modules, read by the module decoder alone: told by
+    // content, a wave file at a rate of a few hertz streamed through the
+    // mixer's resampler took gigabytes.
+    Mix_Music* Music = Mix_LoadMUSType_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), MUS_MOD, 1);
     if (!Music) return 0;
     g_songs.push_back(TSongEntry{Music, false, 250, std::move(bytes)});
     return static_cast<int>(g_songs.size());

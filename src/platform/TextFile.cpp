@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "Shell.h"
+#include "FileAccess.h"
 
 bool ReadTextLines(const std::string& Path, std::vector<std::string>& Lines, std::size_t MaxBytes) {
     Lines.clear();

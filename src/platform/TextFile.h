@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Shell.h"
+#include "FileAccess.h"
 
 // The lines of a text file; a line ends at LF, and a CR before the LF is
 // dropped. A last line without an end counts; an empty file has no lines.

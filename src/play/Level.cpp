@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Application.h"
+#include "FileAccess.h"
 #include "GameClasses.h"
 #include "ScoreStore.h"
-#include "Shell.h"
 #include "Unit1.h"
 
 namespace {

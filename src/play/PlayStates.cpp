@@ -1,6 +1,7 @@
 #include "PlayStates.h"
 
 #include "GameClasses.h"
+#include "LayoutControls.h"
 #include "Level.h"
 #include "Online.h"
 #include "PlayObjects.h"
@@ -20,7 +21,7 @@ constexpr int vkEnter = 13, vkEsc = 27, vkP = 80, vkF1 = 112;
 
 TForm1& form() { return *Form1; }
 
-TGuiControl* control(const char* Name) { return form().GuiBase ? form().GuiBase->FindControl(Name) : nullptr; }
+TGuiControl* control(const char* Name) { return FindLayoutControl(Name); }
 
 void showScreen(const char* Name) {
     if (TGuiControl* c = control(Name)) {

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include "ArchiveFixtures.h"
+#include "FileAccess.h"
 #include "FontRecord.h"
 #include "GameData.h"
 #include "Harness.h"
-#include "Shell.h"
 #include "XParticles.h"
 
 namespace {
@@ -32,7 +32,7 @@ void writeData(const TempDir& dir, bool damage) {
     if (damage) bytes[RecordOffsetOf(bytes, 2) + 18] ^= 0xFF;  // a wrong digest on one picture
     ASSERT_TRUE(SaveBytes(dir.File("Data/data.zqk"), bytes));
     ASSERT_TRUE(second.Save(dir.File("Data/data1.zqk")));
-    ASSERT_TRUE(WriteEmptyLayout(dir.Path()));
+    ASSERT_TRUE(WriteBareLayout(dir.Path()));
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <random>
+
 #include "PlayFixture.h"
 
 namespace {
@@ -223,6 +226,38 @@ TEST_F(BlocksTest, BombChainAdvancesOneRingPerFrame) {
     EXPECT_EQ(form.Points, 4 * 50 + 10);  // each block counted once
     EXPECT_EQ(form.BlocksLeft, 1);
     EXPECT_EQ(count("shadow"), 0);  // the probes are gone
+}
+
+// One probe marks for the probes that follow it; the blocks it marks are those
+// each probe would find on its own, on cell edges and far out as well.
+TEST_F(BlocksTest, ProbesMarkExactlyTheBlocksUnderTheirPoints) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> jitter(-60.f, 60.f), any(-300.f, 1100.f);
+    std::vector<TBlock*> blocks;
+    for (int i = 0; i < 200; ++i) blocks.push_back(new TBlock(engine, 9, any(rng), any(rng)));
+    for (float edge : {-64.f, -0.5f, 0.f, 63.5f, 64.f, 127.99f, 128.f})
+        blocks.push_back(new TBlock(engine, 9, edge, edge));
+    for (float far : {3e9f, -3e9f, 1e20f, -1e20f}) blocks.push_back(new TBlock(engine, 9, far, 100));
+    std::vector<TBombPart*> probes;
+    for (TBlock* b : blocks)
+        for (int k = 0; k < 3; ++k) probes.push_back(new TBombPart(engine, b->X + jitter(rng), b->Y + jitter(rng)));
+    probes.push_back(new TBombPart(engine, 1e20, 100));
+    probes.push_back(new TBombPart(engine, -3e9 + 10, 105));
+    auto under = [](const TBlock& B, const TBombPart& P) {
+        const double dx = double(B.X) - P.X, dy = double(B.Y) - P.Y;
+        return std::sqrt(dx * dx + dy * dy) < 50 && B.X <= P.X && P.X <= B.X + B.PatternWidth() && B.Y <= P.Y &&
+               P.Y <= B.Y + B.PatternHeight();
+    };
+    int marked = 0;
+    engine->Items(0)->DoMove(0);
+    for (TBlock* b : blocks) {
+        bool expected = false;
+        for (TBombPart* p : probes) expected = expected || under(*b, *p);
+        EXPECT_EQ(b->Red, expected ? 244 : 255) << b->X << " " << b->Y;
+        marked += expected;
+    }
+    EXPECT_GT(marked, 50);
+    for (TBombPart* p : probes) EXPECT_TRUE(p == engine->Items(0) || p->Marked);
 }
 
 TEST_F(BlocksTest, BananaShotIsUsedUp) {

@@ -6,13 +6,14 @@
 #include "ArchiveWriter.h"
 #include "GuiFixtures.h"
 #include "GameClasses.h"
+#include "GameData.h"
 #include "Harness.h"
 #include "Unit1.h"
 
 namespace {
 
 // Both archives (two pointers, a two-pattern button picture, one font) and a
-// layout with one visible screen holding a picture button.
+// layout with one visible screen holding a picture button before the bare screens.
 void writeRunDir(const std::string& Dir) {
     std::filesystem::create_directories(Dir + "/Data");
     auto solid = [](uint32_t C) {
@@ -39,8 +40,9 @@ void writeRunDir(const std::string& Dir) {
         .SetBounds(50, 30, 60, 30)
         .SetInt("ImageIndex", 2)
         .Set("Caption", "");
-    screen.Add(LayoutControl("TGuiButton")).Set("Name", "b_exit_no").SetBounds(50, 100, 60, 30).SetBool("Visible", false);
-    ASSERT_TRUE(SaveLayout(Dir + "/Data/gfx.zqk", {screen}));
+    std::vector<LayoutControl> screens = BareLayout();
+    screens.insert(screens.begin(), screen);
+    ASSERT_TRUE(SaveLayout(Dir + "/Data/gfx.zqk", screens));
 }
 
 TEST(GuiInTheGame, AScriptedClickOnALoadedButtonRunsItsHandler) {

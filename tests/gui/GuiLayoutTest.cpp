@@ -192,6 +192,57 @@ TEST(GuiLayout, FontsAndTextsAreKeptToWhatTheScreenShows) {
     }
 }
 
+// A control's place and size come from the layout one entry at a time; a
+// negative or far too large result is damage, whichever class and nesting.
+TEST(GuiLayout, PlacesAndSizesBeyondTheLimitFailTheLoad) {
+    const int32_t most = kMaxLayoutExtent, low = std::numeric_limits<int32_t>::min(),
+                  high = std::numeric_limits<int32_t>::max();
+    const struct {
+        const char* Property;
+        int64_t Value;
+        bool Loads;
+    } cases[] = {
+        {"Width", 0, true},       {"Height", 0, true},          {"Width", most, true},    {"Height", most, true},
+        {"Left", -most, true},    {"Top", most, true},          {"Width", -1, false},     {"Height", low, false},
+        {"Height", high, false},  {"Width", most + 1, false},   {"Left", low, false},     {"Top", high, false},
+        {"Left", -most - 1, false},
+    };
+    for (const char* cls : {"TGuiEdit", "TGuiForm", "TGuiListBox"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(cls) + " " + c.Property + " " + std::to_string(c.Value));
+            LayoutControl inner(cls);
+            inner.SetBounds(10, 10, 100, 20).SetInt(c.Property, c.Value);
+            LayoutControl screen("TGuiForm");
+            screen.Set("Name", "scr").Add(std::move(inner));
+            GuiTargets t;
+            TGuiTaskbar root;
+            EXPECT_EQ(LoadLayoutInto(&root, WriteLayout({screen})), c.Loads);
+            EXPECT_EQ(LoadLayoutInto(&root, WriteLayout({LayoutControl(cls).SetInt(c.Property, c.Value)})), c.Loads);
+        }
+}
+
+// The arithmetic of the caret and the text of an edit holds for any size set
+// at run time.
+TEST(GuiLayout, AnEditOfAnySizeDrawsAndPlacesItsCaret) {
+    for (int32_t h : {std::numeric_limits<int32_t>::min(), -1, 0, std::numeric_limits<int32_t>::max()}) {
+        GuiTargets t;
+        TGuiTaskbar root;
+        root.SetBound(2, 800);
+        root.SetBound(3, 600);
+        auto* e = new TGuiEdit(new TGuiForm(&root));
+        e->SetBound(3, h);
+        e->SetBound(2, h);
+        e->SetFocus();
+        for (char c : std::string("abc")) root.KeyPress(c);
+        root.KeyDown(37, 0);
+        root.MouseDown(0, 0, 20, 20);
+        root.MouseUp(0, 0, 20, 20);
+        for (int i = 0; i < 40; ++i) root.UpdateTree();
+        root.DrawTree();
+        EXPECT_EQ(e->Text, "abc");
+    }
+}
+
 TEST(GuiLayout, FilesAreReadFromTheirGamePath) {
     TempDir dir;
     TGuiTaskbar root;

@@ -10,45 +10,12 @@
 #include "GfxDb.h"
 #include "GuiBase.h"
 #include "Harness.h"
+#include "LayoutControls.h"
 #include "States.h"
 
 namespace {
 
 const std::string kRun = TALLOWICK_RUN_DIR;
-
-enum class K { Form, Button, Label, Paint, Edit, List, Gauge };
-
-bool IsClass(TGuiControl* C, K Kind) {
-    switch (Kind) {
-        case K::Form: return dynamic_cast<TGuiForm*>(C);
-        case K::Button: return dynamic_cast<TGuiButton*>(C);
-        case K::Label: return dynamic_cast<TGuiLabel*>(C);
-        case K::Paint: return dynamic_cast<TGuiPaint*>(C);
-        case K::Edit: return dynamic_cast<TGuiEdit*>(C);
-        case K::List: return dynamic_cast<TGuiListBox*>(C);
-        case K::Gauge: return dynamic_cast<TGuiGauge*>(C);
-    }
-    return false;
-}
-
-// Every control the game finds by name, with its class.
-std::map<std::string, K> NamedControls() {
-    std::map<std::string, K> m;
-    for (const char* s : {"scr_exittomm", "scr_entername", "scr_mainmenu", "scr_help", "scr_options", "scr_highscore",
-                          "scr_clear", "scr_exitgame", "scr_gameover", "scr_choosedif", "scr_stagecomplete",
-                          "scr_create", "scr_change", "scr_delete", "scr_yourscoreis", "scr_sendscore", "scr_sound",
-                          "scr_graphics", "scr_controls", "scr_ycountry", "scr_speech"})
-        m[s] = K::Form;
-    for (int i = 0; i < MenuButtonCount(); ++i) m[MenuButtonName(i)] = K::Button;
-    for (const char* s : {"hello", "sc_score", "yourscore", "delete_name"}) m[s] = K::Label;
-    for (int r = 1; r <= 10; ++r)
-        for (const char* p : {"n", "name", "score"}) m[p + std::to_string(r)] = K::Label;
-    for (const char* s : {"ts_1", "ts_2", "ts_3"}) m[s] = K::Paint;
-    for (const char* s : {"edit_name", "edit_name1", "spec1", "spec2", "spec3", "e_ycountry"}) m[s] = K::Edit;
-    m["players"] = K::List;
-    m["bar_music"] = m["bar_fx"] = K::Gauge;
-    return m;
-}
 
 // Record keys of one type in archive order.
 std::vector<std::string> RecordKeys(const std::vector<std::string>& Archives, int Type) {
@@ -69,14 +36,15 @@ std::string At(const std::vector<std::string>& V, int I) { return I >= 0 && I < 
 TEST(LayoutFile, HoldsEveryScreenButtonAndNamedControlWithItsClass) {
     TGuiTaskbar root;
     ASSERT_TRUE(root.LoadFromFile(kRun + "/Data/gfx.zqk"));
-    const auto named = NamedControls();
-    EXPECT_EQ(named.size(), 124u);
-    EXPECT_EQ(MenuButtonCount(), 57);
-    for (const auto& [name, kind] : named) {
-        TGuiControl* c = root.FindControl(name);
-        ASSERT_NE(c, nullptr) << name;
-        EXPECT_TRUE(IsClass(c, kind)) << name;
+    EXPECT_EQ(MissingLayoutControl(root), "");
+    std::set<std::string> screens, named;
+    for (const TLayoutScreen& s : LayoutScreens()) {
+        if (!s.Name.empty()) screens.insert(s.Name);
+        for (const TLayoutControl& c : s.Controls) named.insert(c.Name);
     }
+    EXPECT_EQ(screens.size() + named.size(), 124u);
+    EXPECT_EQ(MenuButtonCount(), 57);
+    for (int i = 0; i < MenuButtonCount(); ++i) EXPECT_TRUE(IsLayoutControl(MenuButtonName(i))) << MenuButtonName(i);
     // names are unique over the whole tree (the search takes the first)
     std::multiset<std::string> all;
     std::function<void(TGuiControl*)> walk = [&](TGuiControl* C) {
@@ -89,7 +57,7 @@ TEST(LayoutFile, HoldsEveryScreenButtonAndNamedControlWithItsClass) {
     EXPECT_EQ(root.ControlCount(), 21);
     for (int i = 0; i < root.ControlCount(); ++i) {
         TGuiControl* s = root.GetControl(i);
-        EXPECT_EQ(named.count(s->Name) ? named.at(s->Name) : K::Button, K::Form) << s->Name;
+        EXPECT_TRUE(screens.count(s->Name)) << s->Name;
         EXPECT_FALSE(s->Visible) << s->Name;
     }
     for (const char* e : {"spec1", "spec2", "spec3"}) EXPECT_TRUE(root.FindControl(e)->TagIs(1)) << e;

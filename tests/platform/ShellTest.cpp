@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FileAccess.h"
 #include "Harness.h"
 #include "Shell.h"
 #include "TextFile.h"

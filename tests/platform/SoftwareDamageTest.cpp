@@ -146,3 +146,47 @@ TEST(SoftwareDamage, ScenesOfManyShapesDrawAlikeEveryFrame) {
 }
 
 }  // namespace
+
+// Two different shapes whose descriptions mix to the same 64 bits: the colour's
+// low half and the texture position's high half overlap in one word, so red at
+// u = 0 and another colour at u = 1 (ignored without a texture) once gave one key.
+TEST(SoftwareDamage, ShapesAreComparedByWhatTheyDrawNotByTheirKey) {
+    auto square = [](uint32_t Color, float U) {
+        TDrawBatch b = rect(nullptr, 40, 40, 32, 32, Color);
+        for (TCanvasVertex& v : b.Vertices) v.U = U, v.V = 0;
+        return b;
+    };
+    const uint32_t red = 0xFF0000FFu, other = red ^ 0x3F80u;  // 1.0f is 0x3F800000
+    Pair p;
+    int64_t shown = 0;
+    ASSERT_TRUE(p.frame({square(red, 0)}));
+    EXPECT_TRUE(p.frame({square(other, 1.0f)}, &shown));
+    EXPECT_GE(shown, 32 * 32);
+}
+
+// Positions and texture positions far beyond any int (damaged data: a huge text
+// offset or glyph width) are cut before they become integers: nothing is drawn
+// for them, and the frame around them is drawn alike with and without damage.
+TEST(SoftwareDamage, ShapesFarBeyondTheFrameAreCutBeforeTheyBecomeIntegers) {
+    TGfxTexture t(16, 16);
+    fill(t, 0xFF40C080u);
+    const float big = 2147483648.0f, huge = 1e30f, inf = INFINITY;
+    const struct {
+        float X, Y, W, H, U;
+    } cases[] = {
+        {big, 10, 20, 20, 1},     {-big, 10, 20, 20, 1},    {10, big, 20, 20, 1},  {-huge, -huge, 2 * huge, 2 * huge, 1},
+        {10, 10, huge, huge, 1},  {10, 10, 20, 20, huge},   {10, 10, 20, 20, -huge}, {-inf, 10, inf, 20, 1},
+        {10, 10, 20, 20, NAN},    {big, big, big, big, huge},
+    };
+    Pair p;
+    for (bool textured : {false, true})
+        for (const auto& c : cases) {
+            TDrawBatch b = rect(textured ? &t : nullptr, c.X, c.Y, c.W, c.H, 0xFFFFFFFFu);
+            b.Vertices[1].U = b.Vertices[2].U = c.U;
+            TDrawBatch slanted = b;
+            slanted.Vertices[2].X += 7;  // not upright
+            EXPECT_TRUE(p.frame({rect(nullptr, 40, 40, 30, 30, 0xFF0000FFu), b, slanted}))
+                << c.X << " " << c.Y << " " << c.W << " " << c.H << " " << c.U << " textured " << textured;
+            EXPECT_TRUE(p.frame({rect(nullptr, 44, 40, 30, 30, 0xFF0000FFu)}));
+        }
+}

@@ -10,6 +10,7 @@
 
 #include "AudioFixtures.h"
 #include "Harness.h"
+#include "LittleEndian.h"
 #include "Sound.h"
 #include "WavWriter.h"
 
@@ -28,6 +29,63 @@ protected:
     void TearDown() override { SoundClose(); }
     TempDir dir;
 };
+
+// A RIFF chunk, padded to an even size; Claimed, when given, is the size its header tells.
+void riffChunk(std::vector<uint8_t>& Out, const char* Id, const std::vector<uint8_t>& Data, int64_t Claimed = -1) {
+    Out.insert(Out.end(), Id, Id + 4);
+    Put32(Out, uint32_t(Claimed < 0 ? int64_t(Data.size()) : Claimed));
+    Out.insert(Out.end(), Data.begin(), Data.end());
+    if (Data.size() & 1) Out.push_back(0);
+}
+
+std::vector<uint8_t> formatChunk(uint32_t Rate, uint32_t Channels = 1, uint32_t Bits = 8, uint32_t Tag = 1) {
+    std::vector<uint8_t> f;
+    const uint32_t frame = Channels * Bits / 8;
+    Put16(f, Tag);
+    Put16(f, Channels);
+    Put32(f, Rate);
+    Put32(f, Rate * frame);
+    Put16(f, frame);
+    Put16(f, Bits);
+    return f;
+}
+
+// A wave file of the chunks given, in order.
+std::vector<uint8_t> riffWave(const std::vector<uint8_t>& Chunks) {
+    std::vector<uint8_t> w{'R', 'I', 'F', 'F'};
+    Put32(w, uint32_t(Chunks.size() + 4));
+    w.insert(w.end(), {'W', 'A', 'V', 'E'});
+    w.insert(w.end(), Chunks.begin(), Chunks.end());
+    return w;
+}
+
+// IMA ADPCM in blocks of 256 bytes, 505 samples each, of one channel.
+std::vector<uint8_t> imaWave(uint32_t Rate, std::size_t Blocks) {
+    std::vector<uint8_t> fmt, data, c;
+    Put16(fmt, 0x11);
+    Put16(fmt, 1);
+    Put32(fmt, Rate);
+    Put32(fmt, Rate * 256 / 505);
+    Put16(fmt, 256);
+    Put16(fmt, 4);
+    Put16(fmt, 2);
+    Put16(fmt, 505);
+    for (std::size_t b = 0; b < Blocks; ++b) {
+        data.insert(data.end(), {0, 0, 0, 0});
+        data.insert(data.end(), 252, 0x77);
+    }
+    riffChunk(c, "fmt ", fmt);
+    riffChunk(c, "data", data);
+    return riffWave(c);
+}
+
+// Silence of Bytes bytes at the rate: the format chunk, then the data chunk.
+std::vector<uint8_t> silentWave(uint32_t Rate, std::size_t Bytes, uint32_t Channels = 1, uint32_t Bits = 8) {
+    std::vector<uint8_t> c;
+    riffChunk(c, "fmt ", formatChunk(Rate, Channels, Bits));
+    riffChunk(c, "data", std::vector<uint8_t>(Bytes, Bits == 8 ? 0x80 : 0));
+    return riffWave(c);
+}
 
 }  // namespace
 
@@ -155,4 +213,84 @@ TEST_F(SoundLayer, SongVolumeAndStopFollowTheSongPlaying) {
     EXPECT_EQ(SongPlaying(), 0);
     SongPlay(menu);  // a freed handle plays nothing
     EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+// An effect sound decodes whole and is converted to the output rate when it
+// is opened: its header is read first, and a rate no sound card plays or a
+// length over a minute is refused before anything is decoded (a 60 KB file at
+// 10 Hz made the mixer ask for gigabytes).
+TEST_F(SoundLayer, WaveHeadersAreCheckedBeforeDecoding) {
+    const struct {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+        bool Opens;
+    } cases[] = {
+        {"10 Hz", silentWave(10, 60000), false},
+        {"just under 4000 Hz", silentWave(3999, 400), false},
+        {"4000 Hz", silentWave(4000, 400), true},
+        {"192000 Hz", silentWave(192000, 4000, 2, 16), true},
+        {"just over 192000 Hz", silentWave(192001, 4000, 2, 16), false},
+        {"a minute at 4000 Hz", silentWave(4000, 240000), true},
+        {"a minute and a frame at 4000 Hz", silentWave(4000, 240001), false},
+        {"no channel", silentWave(22050, 400, 0), false},
+        {"nine channels", silentWave(22050, 900, 9), false},
+        {"samples of 12 bits", silentWave(22050, 400, 1, 12), false},
+        // Compressed samples count at 4 bits each: 65 s here, though 32 s at 8 bits.
+        {"ADPCM, 16 s", imaWave(8000, 252), true},
+        {"ADPCM, 65 s", imaWave(4000, 512), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteBytes(dir.File("e.wav"), c.Bytes));
+        EXPECT_EQ(SoundStreamOpen(dir.File("e.wav")) != 0, c.Opens) << c.What;
+    }
+}
+
+// Every chunk up to the samples must lie within the file, since the decoder
+// allocates what a chunk claims; chunks are walked by their sizes and pads.
+TEST_F(SoundLayer, WaveChunksThatLieAreRefused) {
+    const std::vector<uint8_t> fmt = formatChunk(22050), samples(2205, 0x80);
+    std::vector<uint8_t> padded, trailing, lyingData, lyingList, dataFirst, noFormat;
+    riffChunk(padded, "LIST", {'x'});
+    riffChunk(padded, "fmt ", fmt);
+    riffChunk(padded, "data", samples);
+    riffChunk(trailing, "fmt ", fmt);
+    riffChunk(trailing, "data", samples, 1000);
+    riffChunk(lyingData, "fmt ", fmt);
+    riffChunk(lyingData, "data", samples, 0xFFFFFFF0);
+    riffChunk(lyingList, "LIST", {}, 0xFFFFFF00);
+    riffChunk(lyingList, "fmt ", fmt);
+    riffChunk(lyingList, "data", samples);
+    riffChunk(dataFirst, "data", samples);
+    riffChunk(dataFirst, "fmt ", fmt);
+    riffChunk(noFormat, "data", samples);
+    const struct {
+        const char* What;
+        std::vector<uint8_t> Chunks;
+        bool Opens;
+    } cases[] = {
+        {"an odd chunk before the format", padded, true},
+        {"bytes after the data", trailing, true},
+        {"data longer than the file", lyingData, false},
+        {"a chunk longer than the file", lyingList, false},
+        {"the format after the data", dataFirst, false},
+        {"no format", noFormat, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteBytes(dir.File("e.wav"), riffWave(c.Chunks)));
+        EXPECT_EQ(SoundStreamOpen(dir.File("e.wav")) != 0, c.Opens) << c.What;
+    }
+}
+
+// A song is a tracker module, read by the module decoder whatever the file
+// holds: a wave file taken by its content streamed through the resampler (at
+// 1 Hz, 4 MB of samples took 1.9 GB).
+TEST_F(SoundLayer, SongsAreReadAsModulesOnly) {
+    ASSERT_TRUE(WriteBytes(dir.File("wave.xm"), silentWave(1, 4096)));
+    for (const char* name : {"song.xm", "wave.xm"}) {
+        const int song = SongLoad(dir.File(name));
+        if (song == 0) continue;  // refused by the module decoder
+        SongPlay(song);
+        EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_MOD) << name;
+        SongFree(song);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "ArchiveWriter.h"
 #include "ImageRecord.h"
+#include "LayoutControls.h"
 #include "LayoutWriter.h"
 
 namespace {
@@ -35,7 +36,28 @@ bool SaveRunData(const std::string& RunDir, const ArchiveWriter& Main) {
     std::error_code ec;
     std::filesystem::create_directories(RunDir + "/Data", ec);
     return Main.Save(RunDir + "/Data/data.zqk") && ArchiveWriter().Save(RunDir + "/Data/data1.zqk") &&
-           WriteEmptyLayout(RunDir);
+           WriteBareLayout(RunDir);
 }
 
-bool WriteEmptyLayout(const std::string& RunDir) { return SaveLayout(RunDir + "/Data/gfx.zqk", {}); }
+std::vector<LayoutControl> BareLayout() {
+    auto className = [](TLayoutKind Kind) {
+        switch (Kind) {
+            case TLayoutKind::Form: return "TGuiForm";
+            case TLayoutKind::Button: return "TGuiButton";
+            case TLayoutKind::Edit: return "TGuiEdit";
+            case TLayoutKind::ListBox: return "TGuiListBox";
+            case TLayoutKind::Gauge: return "TGuiGauge";
+            case TLayoutKind::Any: case TLayoutKind::Label: break;
+        }
+        return "TGuiLabel";
+    };
+    std::vector<LayoutControl> screens;
+    for (const TLayoutScreen& s : LayoutScreens()) {
+        LayoutControl& screen = screens.emplace_back("TGuiForm");
+        screen.Set("Name", s.Name).SetBounds(4000, 0, 10, 10).SetBool("Visible", false);
+        for (const TLayoutControl& c : s.Controls) screen.Add(LayoutControl(className(c.Kind))).Set("Name", c.Name);
+    }
+    return screens;
+}
+
+bool WriteBareLayout(const std::string& RunDir) { return SaveLayout(RunDir + "/Data/gfx.zqk", BareLayout()); }
