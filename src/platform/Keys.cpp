@@ -4,6 +4,8 @@
 
 #include <bitset>
 
+static_assert(TKeyLayout::kScancodes == SDL_NUM_SCANCODES);
+
 namespace {
 bool keyLayoutStale = true;
 

@@ -6,8 +6,6 @@
 #include <functional>
 #include <string>
 
-#include <SDL_scancode.h>
-
 // The virtual-key code of an SDL key, or -1 when the key has none. Letters, digits and
 // punctuation follow the layout (the character the key types); other keys, the digit
 // row and layouts without Latin letters, the key's position (the scancode).
@@ -30,9 +28,11 @@ public:
     // Num9 and Num* Num+ Num, Num- Num. Num/ for the numeric pad); empty for other keys.
     std::string Label(int Code) const;
 
+    static constexpr int kScancodes = 512;  // SDL's scancode count
+
 private:
-    std::array<int32_t, SDL_NUM_SCANCODES> keycodes_{};
-    std::array<int, SDL_NUM_SCANCODES> codes_{};
+    std::array<int32_t, kScancodes> keycodes_{};
+    std::array<int, kScancodes> codes_{};
 };
 
 // The layout SDL's keymap gives, built again after KeyLayoutChanged.
