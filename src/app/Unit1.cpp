@@ -137,7 +137,7 @@ void TForm1::FormCreate() {
     // 5. The sound library.
     SoundInit(44100, 64);
     // 6. The free key sets.
-    FreePrintableKeys = BindableChars();
+    FreePrintableKeys = BindableKeyCodes();
     FreeSpecialKeys = SpecialKeyCodes();
     // 7. Option defaults.
     FullScreen = false;
@@ -163,8 +163,8 @@ void TForm1::FormCreate() {
         ShowMessageBox("The settings file is damaged: the settings after the damage keep their defaults.",
                        Application().Title, miError);
     SettingsRead = true;
-    // 11. The bound keys leave the free sets; the special test comes first.
-    for (int i = 0; i < KeyCount && i <= 5; ++i) TakeBoundKey(Keys[i]);
+    // 11. The bound keys leave the free sets.
+    for (int i = 0; i < KeyCount && i <= 5; ++i) TakeKeyCode(Keys[i]);
     // 12.
     Device->SetWindowed(!FullScreen);
     // 13. Placement.
@@ -273,6 +273,8 @@ void TForm1::FormKeyRelease(uint16_t& Key) {
 void TForm1::FormMouseDown(TMouseButton Button, TShiftState, int, int) {
     if (CursorSprite && CursorSprite->Visible) CursorSprite->SetImageName("cursor1");
     if (GameState == gsShare && ShareScreen) {
+        // The hover of the last frame may be older than the pointer's move to this press.
+        ShareScreen->UpdateHover();
         std::vector<TShareButton*> list = ShareScreen->Buttons;
         for (TShareButton* b : list)
             if (Button == mbLeft && b->Hover) b->Click();

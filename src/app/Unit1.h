@@ -246,7 +246,7 @@ extern uint8_t HighScoreView;
 extern TShareScreen* ShareScreen;
 extern uint32_t LastRenderTick;
 
-// The two key sets of the key bindings: SpecialKeyCodes and BindableChars (GuiEdit.h).
+// The two key sets of the key bindings: SpecialKeyCodes and BindableKeyCodes (GuiEdit.h).
 
 // Link files opened with the desktop's opener when present.
 void OpenPlayLink();

@@ -94,6 +94,12 @@ void TGuiBase::unhookFormEvents() {
     form_->OnDblClick = savedDblClick_;
 }
 
+void TGuiBase::Update() {
+    Taskbar->UpdateTree();
+    const TMousePos m = MouseCursorPos();
+    Taskbar->RefreshHover(m.X, m.Y);
+}
+
 void TGuiBase::Draw() {
     if (GuiDevice != device_) GuiDevice = device_;
     // The drawing globals follow this GUI (another one may have set them).

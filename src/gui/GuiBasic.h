@@ -40,7 +40,8 @@ public:
     // Draws the whole tree, clipped to the device.
     void Draw();
     // Ticks every control, visible or not.
-    void Update() { Taskbar->UpdateTree(); }
+    // Per frame: the controls' own updates, then the hover of the control under the pointer.
+    void Update();
 
 private:
     void hookFormEvents();

@@ -1,12 +1,6 @@
 #include "GuiCheckBox.h"
 
-#include "GfxFonts.h"
-
-namespace {
-enum : int32_t { pcChecked = kClassCodes, pcCaption, pcTextAdjust, pcCheckColor, pcHorizSpace };
-}  // namespace
-
-TGuiCheckBox::TGuiCheckBox(TGuiControl* Owner) : TGuiControl(Owner) {
+TGuiCheckBox::TGuiCheckBox(TGuiControl* Owner) : TGuiToggle(Owner, "TGuiCheckBox", true, 0xFFBD4F62u, 0) {
     Bkgrnd.SetColors(0xFFFFFFFFu, 0xFFFCFCFCu, 0xFFDEE5E6u, 0xFFE6EBECu);
     Border.SetAllColors(0xFFB99D7Fu);
     Selected.SetColors(0x80FFCFDEu, 0x80FB6399u, 0x80F8307Du, 0x80FB6395u);
@@ -26,32 +20,8 @@ void TGuiCheckBox::DescribeProperties() {
     AddProperty("HorizSpace", ptInteger, pcHorizSpace, "The horizontal space between check box and caption text");
 }
 
-TGuiVariant TGuiCheckBox::GetProperty(int32_t Code) const {
-    switch (Code) {
-        case pcChecked: return Checked;
-        case pcCaption: return Caption;
-        case pcTextAdjust: return TextAdjust;
-        case pcCheckColor: return CheckColor;
-        case pcHorizSpace: return HorizSpace;
-        default: return TGuiControl::GetProperty(Code);
-    }
-}
-
-void TGuiCheckBox::SetProperty(int32_t Code, const TGuiVariant& V) {
-    switch (Code) {
-        case pcChecked: SetChecked(V.AsBoolean()); break;
-        case pcCaption: Caption = V.AsText(); break;
-        case pcTextAdjust: TextAdjust = V.AsInteger(); break;
-        case pcCheckColor: CheckColor = V.AsLow32(); break;
-        case pcHorizSpace: HorizSpace = V.AsInteger(); break;
-        default: TGuiControl::SetProperty(Code, V);
-    }
-}
-
-void TGuiCheckBox::SetChecked(bool Value) {
-    if (Value == Checked) return;
-    Checked = Value;
-    if (OnChange) OnChange(this);
+void TGuiCheckBox::Released(bool Inside) {
+    if (Inside) SetChecked(!Checked);
 }
 
 void TGuiCheckBox::DrawCheckMark(int Left, int Top, int W, int V) {
@@ -82,21 +52,5 @@ void TGuiCheckBox::Draw() {
         GuiWireRect(InsetRect(b, 1, 1), Selected.Colors, e);
         GuiWireRect(InsetRect(b, 2, 2), Selected.Colors, e);
     }
-    const TGuiFont& f = StateFont();
-    if (TGfxFont* rf = f.Setup()) {
-        const int32_t x = r.Left + off + 15 + HorizSpace;
-        const int32_t y = safe_round((double(r.Top) + r.Bottom - rf->TextHeight(Caption)) / 2) + TextAdjust;
-        f.TextOut(Caption, x, y);
-    }
-}
-
-void TGuiCheckBox::DoMouseEvent(TPoint P, uint8_t E, uint8_t B, uint8_t) {
-    if (B != gmbLeft) return;
-    const bool inside = PointInRectIncl(P, GetScreenRect());
-    if (E == meDown && inside) {
-        Pressed = true;
-    } else if (E == meUp && Pressed) {
-        Pressed = false;
-        if (inside) SetChecked(!Checked);
-    }
+    DrawCaption(r.Left + off + 15 + HorizSpace, 0, double(r.Top) + r.Bottom);
 }

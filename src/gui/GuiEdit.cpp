@@ -4,6 +4,9 @@
 
 #include "Application.h"
 #include "GfxFonts.h"
+#include "Keys.h"
+
+const char* const TGuiEdit::kKeyPrompt = "Press a key";
 
 TKeyCodeSet* GuiFreeSpecialKeys = nullptr;
 TKeyCodeSet* GuiFreePrintableKeys = nullptr;
@@ -23,11 +26,7 @@ enum : uint8_t {
 };
 
 bool isSpecial(int32_t K) { return K >= 0 && K <= 255 && SpecialKeyCodes().test(std::size_t(K)); }
-// The upper-case character of a code's low byte, when it is bindable.
-bool bindableChar(int32_t K, uint8_t& Ch) {
-    Ch = uint8_t(UpperAscii(char(K & 0xFF)));
-    return BindableChars().test(Ch);
-}
+bool isBindable(int32_t K) { return K >= 0 && K <= 255 && BindableKeyCodes().test(std::size_t(K)); }
 }  // namespace
 
 TKeyCodeSet SpecialKeyCodes() {
@@ -37,12 +36,39 @@ TKeyCodeSet SpecialKeyCodes() {
     return s;
 }
 
-TKeyCodeSet BindableChars() {
+TKeyCodeSet BindableKeyCodes() {
     TKeyCodeSet s;
-    for (int c : {39, 59, 61, 96}) s.set(std::size_t(c));
-    for (int c = 42; c <= 57; ++c) s.set(std::size_t(c));
-    for (int c = 65; c <= 93; ++c) s.set(std::size_t(c));
+    for (int c = 48; c <= 57; ++c) s.set(std::size_t(c));
+    for (int c = 65; c <= 90; ++c) s.set(std::size_t(c));
+    // The numeric pad but its 0: older settings files hold 96 for the backquote.
+    for (int c = 97; c <= 111; ++c) s.set(std::size_t(c));
+    for (int c = 186; c <= 192; ++c) s.set(std::size_t(c));
+    for (int c = 219; c <= 254; ++c) s.set(std::size_t(c));
     return s;
+}
+
+int32_t KeyCodeFromSettings(int32_t Code) {
+    switch (Code) {
+        case 42: case 43: case 44: case 47: case 59: case 61: case 91: case 92: case 93: case 96:
+            return KeyCodeOfCharacter(char(Code));
+        default: return Code;
+    }
+}
+
+void TakeKeyCode(int32_t Code) {
+    if (isSpecial(Code)) {
+        if (GuiFreeSpecialKeys) GuiFreeSpecialKeys->reset(std::size_t(Code));
+    } else if (isBindable(Code)) {
+        if (GuiFreePrintableKeys) GuiFreePrintableKeys->reset(std::size_t(Code));
+    }
+}
+
+void GiveKeyCodeBack(int32_t Code) {
+    if (isSpecial(Code)) {
+        if (GuiFreeSpecialKeys) GuiFreeSpecialKeys->set(std::size_t(Code));
+    } else if (isBindable(Code)) {
+        if (GuiFreePrintableKeys) GuiFreePrintableKeys->set(std::size_t(Code));
+    }
 }
 
 std::string TGuiEdit::KeyName(int32_t Key) {
@@ -63,8 +89,7 @@ std::string TGuiEdit::KeyName(int32_t Key) {
         case 46: return "Delete";
         default: break;
     }
-    const uint8_t low = uint8_t(Key & 0xFF);
-    return BindableChars().test(low) ? std::string(1, UpperAscii(char(low))) : std::string();
+    return isBindable(Key) ? CurrentKeyLayout().Label(Key) : std::string();
 }
 
 std::string TGuiEdit::CleanPastedText(const std::string& Text) {
@@ -266,7 +291,7 @@ TRect TGuiEdit::caretCell(const TRect& Q) const {
     return IntersectRects(c, Q);
 }
 
-void TGuiEdit::drawText(const TGuiFont& G, double X) {
+void TGuiEdit::drawText(const TGuiFont& G, const std::string& S, double X) {
     TGfxFont* f = G.Setup();
     if (!f || !GuiCanvas) return;
     const TRect r = GetScreenRect();
@@ -274,9 +299,9 @@ void TGuiEdit::drawText(const TGuiFont& G, double X) {
     if (RectIsEmpty(clip)) return;
     const TRect saved = GuiCanvas->GetClipRect();
     GuiCanvas->SetClipRect(clip);
-    const int32_t th = safe_round(f->TextHeight(Text));
+    const int32_t th = safe_round(f->TextHeight(S));
     const int32_t y0 = th > 0 ? DivTrunc(int64_t(Height()) - th, 2) : 0;
-    G.TextOut(Text, X, double(r.Top) + y0 + TextAdjust);
+    G.TextOut(S, X, double(r.Top) + y0 + TextAdjust);
     GuiCanvas->SetClipRect(saved);
 }
 
@@ -288,7 +313,7 @@ void TGuiEdit::Draw() {
         const TGuiFont& g = StateFont();
         if (!g.Setup()) return;
         if (RectIsEmpty(IntersectRects(InsetRect(r, 2, 2), GetVisibleRect()))) return;
-        drawText(g, double(r.Left) + 2 - ScrollX);
+        drawText(g, Text, double(r.Left) + 2 - ScrollX);
         if (IsFocused() && Enabled) {
             const TRect c = caretCell(r);
             if (!RectIsEmpty(c) && blinkVisible()) GuiFillRect(c, Selector.Colors, fxBlend);
@@ -296,37 +321,23 @@ void TGuiEdit::Draw() {
         return;
     }
     if (!IsFocused()) EndKeyWait();
-    if (TGfxFont* f = Font.Setup()) drawText(Font, double(r.Left) - ScrollX + (Width() - f->TextWidth(Text)) / 2);
+    if (TGfxFont* f = Font.Setup()) drawText(Font, Text, double(r.Left) - ScrollX + (Width() - f->TextWidth(Text)) / 2);
     if (IsFocused() && Enabled) {
         const TRect q{r.Left + 4, r.Top, r.Right - 4, r.Bottom};
         if (!RectIsEmpty(caretCell(q)) && blinkVisible()) GuiFillRect(q, Selector.Colors, fxBlend);
+        // A field that waits for a key says so, over its blinking mark.
+        if (Text.empty())
+            if (TGfxFont* f = Font.Setup())
+                drawText(Font, kKeyPrompt, double(r.Left) + (Width() - f->TextWidth(kKeyPrompt)) / 2);
     }
 }
 
 // ---- key sets ----
 
-void TGuiEdit::takeKey(int32_t Code) {
-    uint8_t ch;
-    if (isSpecial(Code)) {
-        if (GuiFreeSpecialKeys) GuiFreeSpecialKeys->reset(std::size_t(Code));
-    } else if (bindableChar(Code, ch)) {
-        if (GuiFreePrintableKeys) GuiFreePrintableKeys->reset(ch);
-    }
-}
-
-void TGuiEdit::giveKeyBack(int32_t Code) {
-    uint8_t ch;
-    if (isSpecial(Code)) {
-        if (GuiFreeSpecialKeys) GuiFreeSpecialKeys->set(std::size_t(Code));
-    } else if (bindableChar(Code, ch)) {
-        if (GuiFreePrintableKeys) GuiFreePrintableKeys->set(ch);
-    }
-}
-
 void TGuiEdit::EndKeyWait() {
     if (mode() != 1 || !Text.empty()) return;
     SetText(KeyName(*KeyCode));
-    takeKey(*KeyCode);
+    TakeKeyCode(*KeyCode);
 }
 
 void TGuiEdit::endSiblingKeyWaits() {
@@ -350,7 +361,7 @@ void TGuiEdit::DoMouseEvent(TPoint Point, uint8_t EventType, uint8_t Button, uin
     if (m == 0) {
         CaretFromPoint(Point);
     } else if (m == 1) {
-        giveKeyBack(*KeyCode);
+        GiveKeyCodeBack(*KeyCode);
         SetText("");
     }
 }
@@ -433,18 +444,25 @@ void TGuiEdit::bindingKey(uint8_t Key, uint8_t EventType) {
     // looks at the free keys, so no key is bound twice.
     endSiblingKeyWaits();
     if (EventType == keDown) {
+        pressedKey_ = Key;
         if (!GuiFreeSpecialKeys || !GuiFreeSpecialKeys->test(Key)) return;
         insertAtCaret(KeyName(Key));
         *KeyCode = Key;
         GuiFreeSpecialKeys->reset(Key);
         refocusOwner();
     } else if (EventType == kePress && !ReadOnly) {
-        const uint8_t ch = uint8_t(UpperAscii(char(Key)));
-        if (!GuiFreePrintableKeys || !GuiFreePrintableKeys->test(ch)) return;
-        insertAtCaret(std::string(1, char(ch)));
+        // The key that typed the character: its code is what play tests as held.
+        const int32_t code = pressedKey_ >= 0 ? pressedKey_ : KeyCodeOfCharacter(char(Key));
+        pressedKey_ = -1;
+        if (Key <= 32 || Key >= 127 || !isBindable(code) || !GuiFreePrintableKeys ||
+            !GuiFreePrintableKeys->test(std::size_t(code)))
+            return;
+        insertAtCaret(KeyName(code));
         if (OnChange) OnChange(this);
-        GuiFreePrintableKeys->reset(ch);
-        *KeyCode = ch;
+        GuiFreePrintableKeys->reset(std::size_t(code));
+        *KeyCode = code;
         refocusOwner();
+    } else if (EventType == keUp) {
+        pressedKey_ = -1;
     }
 }

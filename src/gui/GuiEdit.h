@@ -15,9 +15,16 @@ using TKeyCodeSet = std::bitset<256>;
 // Virtual-key codes a key-binding edit takes as special keys: Tab, Shift,
 // Ctrl, Space, PageUp .. Down, Insert, Delete.
 TKeyCodeSet SpecialKeyCodes();
-// Character codes a key-binding edit takes as printable keys: the
-// apostrophe, * + , - . /, the digits, ; =, the capitals, [ \ ] and `.
-TKeyCodeSet BindableChars();
+// Key codes a key-binding edit takes through the character the key types: the
+// digits, the letters, the numeric pad but its 0, and the punctuation keys (186 and up).
+TKeyCodeSet BindableKeyCodes();
+// A code read from a settings file: older files hold the character code of a
+// punctuation key, which gives way to that key's code; letters, digits and the
+// special keys stay.
+int32_t KeyCodeFromSettings(int32_t Code);
+// Takes a bound key out of its free set, or gives it back.
+void TakeKeyCode(int32_t Code);
+void GiveKeyCodeBack(int32_t Code);
 
 // The free key sets the key-binding edits take keys from and give them back
 // to (owned by the main form; nullptr leaves the edits without free keys).
@@ -42,6 +49,8 @@ public:
     // Key-binding mode: the code of the bound key (the game writes and reads it).
     std::unique_ptr<int32_t> KeyCode;
 
+    // What a key-binding edit shows while it waits for a key.
+    static const char* const kKeyPrompt;
     // The key's name as the key-binding edits show it; empty for other codes.
     static std::string KeyName(int32_t Key);
     // Trims the text's ends (characters up to the blank) and drops every
@@ -82,13 +91,13 @@ private:
     int mode() const;
     bool blinkVisible() const;
     TRect caretCell(const TRect& Q) const;
-    void drawText(const TGuiFont& G, double X);
+    void drawText(const TGuiFont& G, const std::string& S, double X);
     void textKey(uint8_t Key, uint8_t EventType, uint8_t Shift);
     void bindingKey(uint8_t Key, uint8_t EventType);
     void insertAtCaret(const std::string& S);
     void paste();
-    void takeKey(int32_t Code);
-    void giveKeyBack(int32_t Code);
     void refocusOwner();
     void endSiblingKeyWaits();
+
+    int32_t pressedKey_ = -1;  // the last key down, for the character it types
 };

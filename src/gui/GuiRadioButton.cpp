@@ -1,21 +1,10 @@
 #include "GuiRadioButton.h"
 
-#include "GfxFonts.h"
-
 namespace {
-enum : int32_t {
-    pcChecked = kClassCodes,
-    pcCaption,
-    pcTextAdjust,
-    pcBorderColor,
-    pcCheckColor,
-    pcOverColor,
-    pcHorizSpace,
-    pcGroupIndex
-};
+enum : int32_t { pcBorderColor = TGuiToggle::kToggleCodes, pcOverColor, pcGroupIndex };
 }  // namespace
 
-TGuiRadioButton::TGuiRadioButton(TGuiControl* Owner) : TGuiControl(Owner) {
+TGuiRadioButton::TGuiRadioButton(TGuiControl* Owner) : TGuiToggle(Owner, "TGuiRadioButton", false, 0xFFD82F3Au, 2) {
     DrawFx = fxBlend;
     Bkgrnd.SetColors(0xFFFFFFFFu, 0xFFFCFCFCu, 0xFFDEE5E6u, 0xFFE6EBECu);
     Font.SetColors(0xFFC56A31u);
@@ -39,29 +28,19 @@ void TGuiRadioButton::DescribeProperties() {
 
 TGuiVariant TGuiRadioButton::GetProperty(int32_t Code) const {
     switch (Code) {
-        case pcChecked: return Checked;
-        case pcCaption: return Caption;
-        case pcTextAdjust: return TextAdjust;
         case pcBorderColor: return BorderColor;
-        case pcCheckColor: return CheckColor;
         case pcOverColor: return OverColor;
-        case pcHorizSpace: return HorizSpace;
         case pcGroupIndex: return GroupIndex;
-        default: return TGuiControl::GetProperty(Code);
+        default: return TGuiToggle::GetProperty(Code);
     }
 }
 
 void TGuiRadioButton::SetProperty(int32_t Code, const TGuiVariant& V) {
     switch (Code) {
-        case pcChecked: SetChecked(V.AsBoolean()); break;
-        case pcCaption: Caption = V.AsText(); break;
-        case pcTextAdjust: TextAdjust = V.AsInteger(); break;
         case pcBorderColor: BorderColor = V.AsLow32(); break;
-        case pcCheckColor: CheckColor = V.AsLow32(); break;
         case pcOverColor: OverColor = V.AsLow32(); break;
-        case pcHorizSpace: HorizSpace = V.AsInteger(); break;
         case pcGroupIndex: GroupIndex = V.AsInteger(); break;
-        default: TGuiControl::SetProperty(Code, V);
+        default: TGuiToggle::SetProperty(Code, V);
     }
 }
 
@@ -80,6 +59,8 @@ void TGuiRadioButton::UncheckGroup() {
     }
 }
 
+void TGuiRadioButton::Released(bool Inside) { SetChecked(Checked || Inside); }
+
 void TGuiRadioButton::Draw() {
     if (!GuiCanvas) return;
     const TRect r = GetScreenRect();
@@ -97,21 +78,5 @@ void TGuiRadioButton::Draw() {
         GuiCanvas->FillCircle(cx, cy, dot, CheckColor, fx);
         GuiCanvas->Circle(cx, cy, dot, CheckColor, fx);
     }
-    const TGuiFont& f = StateFont();
-    if (TGfxFont* rf = f.Setup()) {
-        const int32_t x = r.Left + h + HorizSpace;
-        const int32_t y = r.Top + TextAdjust + safe_round((h - rf->TextHeight(Caption)) / 2);
-        f.TextOut(Caption, x, y);
-    }
-}
-
-void TGuiRadioButton::DoMouseEvent(TPoint P, uint8_t E, uint8_t B, uint8_t) {
-    if (B != gmbLeft) return;
-    const bool inside = PointInRectIncl(P, GetScreenRect());
-    if (E == meDown && inside) {
-        Pressed = true;
-    } else if (E == meUp && Pressed) {
-        Pressed = false;
-        SetChecked(Checked || inside);
-    }
+    DrawCaption(r.Left + h + HorizSpace, r.Top, h);
 }

@@ -40,6 +40,10 @@ void TGuiTaskbar::MouseUp(int Button, uint8_t Shift, int X, int Y) {
     MouseEvent(LastPoint, meUp, LastButton, LastShift);
 }
 
+void TGuiTaskbar::RefreshHover(int X, int Y) {
+    if (CaptureCount <= 0 && ControlAtPoint(guiPoint(X, Y)) != Hover) MouseMove(LastShift, X, Y);
+}
+
 void TGuiTaskbar::Click() { MouseEvent(LastPoint, meClick, LastButton, LastShift); }
 void TGuiTaskbar::DblClick() { MouseEvent(LastPoint, meDblClick, LastButton, LastShift); }
 void TGuiTaskbar::KeyDown(uint16_t Key, uint8_t Shift) { KeyEvent(uint8_t(Key & 0xFF), keDown, Shift); }

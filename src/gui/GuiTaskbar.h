@@ -25,6 +25,9 @@ public:
     void MouseUp(int Button, uint8_t Shift, int X, int Y);
     void Click();
     void DblClick();
+    // A screen shown, hidden or moved under a still pointer: the control now under the
+    // window position X, Y gets the hover (leave and enter events) as after a move.
+    void RefreshHover(int X, int Y);
     void KeyDown(uint16_t Key, uint8_t Shift);
     void KeyUp(uint16_t Key, uint8_t Shift);
     void KeyPress(char Key);

@@ -194,30 +194,7 @@ void ShowBindings() {
         }
 }
 
-// Gives a code back to the free sets: a bindable character first, else a special key.
-unsigned char UpperChar(int32_t Code) { return static_cast<unsigned char>(UpperAscii(static_cast<char>(Code & 0xFF))); }
-bool IsSpecial(int32_t Code) { return Code >= 0 && Code <= 255 && SpecialKeyCodes().test(std::size_t(Code)); }
-
-void GiveKeyBack(int32_t Code) {
-    if (!Form1) return;
-    const unsigned char upper = UpperChar(Code);
-    if (BindableChars().test(upper))
-        Form1->FreePrintableKeys.set(upper);
-    else if (IsSpecial(Code))
-        Form1->FreeSpecialKeys.set(std::size_t(Code));
-}
-
 }  // namespace
-
-void TakeBoundKey(int32_t Code) {
-    if (!Form1) return;
-    if (IsSpecial(Code)) {
-        Form1->FreeSpecialKeys.reset(std::size_t(Code));
-        return;
-    }
-    const unsigned char upper = UpperChar(Code);
-    if (BindableChars().test(upper)) Form1->FreePrintableKeys.reset(upper);
-}
 
 void DeleteCurrentPlayer() {
     const int32_t c = CurrentPlayer, n = PlayerCount;
@@ -302,6 +279,13 @@ void ShowHelpPage() {
     TGuiForm* s = Find<TGuiForm>("scr_help");
     if (!s || !Form1->Images) return;
     s->ImageIndex = Form1->Images->IndexOfName("scr_help" + std::to_string(Form1->HelpPage + 1));
+    // The controls page names the keys bound now.
+    const char* const keyLabels[3] = {"l_help_right", "l_help_left", "l_help_fire"};
+    for (int i = 0; i < 3; ++i)
+        if (TGuiLabel* l = Find<TGuiLabel>(keyLabels[i])) {
+            l->SetText(TGuiEdit::KeyName(Keys[i]));
+            l->Visible = Form1->HelpPage == 1;
+        }
 }
 }  // namespace
 
@@ -587,9 +571,9 @@ void ControlsBackClick(TGuiControl*) { Navigate(gsControls, gsOptions); }
 void ControlsDefaultClick(TGuiControl*) {
     Check();
     for (const char* n : kBindingEdits)
-        if (TGuiEdit* e = Find<TGuiEdit>(n)) GiveKeyBack(*e->KeyCode);
+        if (TGuiEdit* e = Find<TGuiEdit>(n)) GiveKeyCodeBack(*e->KeyCode);
     for (int i = 0; i < 3; ++i) Keys[i] = DefaultKeys[i];
-    for (int i = 0; i < 3; ++i) TakeBoundKey(DefaultKeys[i]);
+    for (int i = 0; i < 3; ++i) TakeKeyCode(DefaultKeys[i]);
     ShowBindings();
 }
 void ShareExitClick(TGuiControl*) { Form1->Close(); }

@@ -5,8 +5,6 @@
 
 #include "GuiBase.h"
 
-// A bound key leaves the free key sets (a special key first, else its upper-case character).
-void TakeBoundKey(int32_t Code);
 // Removes the current player; the following one moves into its place.
 void DeleteCurrentPlayer();
 

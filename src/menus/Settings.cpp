@@ -12,6 +12,7 @@
 
 #include "Application.h"
 #include "FileAccess.h"
+#include "GuiEdit.h"
 #include "SettingsCode.h"
 #include "TextFile.h"
 #include "Unit1.h"
@@ -116,14 +117,15 @@ bool readConfig(const std::vector<std::string>& Lines) {
     CurrentPlayer = current >= 0 && current < stored ? current : 0;
     if (!complete) return false;
 
-    // Key codes are kept as they stand, also outside 0..255.
+    // Key codes are kept as they stand, also outside 0..255, but the character codes of
+    // punctuation keys that older files hold.
     int32_t keys = 0;
     if (!r.Number(keys)) return false;
     KeyCount = std::clamp(keys, 0, kMaxKeys);
     for (int32_t i = 0; i < keys; ++i) {
         int32_t code;
         if (!r.Number(code)) return false;
-        if (i < kMaxKeys) Keys[i] = code;
+        if (i < kMaxKeys) Keys[i] = KeyCodeFromSettings(code);
     }
     return true;
 }

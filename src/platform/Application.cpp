@@ -155,7 +155,7 @@ void TApplication::DispatchEvent(const SDL_Event& E) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            int vk = VirtualKeyFromSdl(E.key.keysym.sym, E.key.keysym.scancode);
+            int vk = CurrentKeyLayout().Code(E.key.keysym.sym, E.key.keysym.scancode);
             bool down = E.type == SDL_KEYDOWN;
             if (vk < 0) break;
             uint16_t key = static_cast<uint16_t>(vk);
@@ -179,6 +179,7 @@ void TApplication::DispatchEvent(const SDL_Event& E) {
             });
             break;
         }
+        case SDL_KEYMAPCHANGED: KeyLayoutChanged(); break;
         case SDL_TEXTINPUT: {
             if (ctrlCombination(static_cast<uint16_t>(SDL_GetModState()))) break;
             for (const char* p = E.text.text; *p; ++p) {

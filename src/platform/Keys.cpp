@@ -2,7 +2,13 @@
 
 #include <SDL.h>
 
+#include <bitset>
+
+static_assert(TKeyLayout::kScancodes == SDL_NUM_SCANCODES);
+
 namespace {
+bool keyLayoutStale = true;
+
 // The codes of the punctuation characters, by the character.
 int punctuationKey(int32_t Keycode) {
     switch (Keycode) {
@@ -20,19 +26,10 @@ int punctuationKey(int32_t Keycode) {
         default: return -1;
     }
 }
-}  // namespace
 
-int VirtualKeyFromSdl(int32_t Keycode, int32_t Scancode) {
-    // Letters and digits follow the layout: the letter or digit the key gives.
-    if (Keycode >= 'a' && Keycode <= 'z') return 'A' + (Keycode - 'a');
-    if (Keycode >= '0' && Keycode <= '9') return Keycode;
-    if (Scancode >= SDL_SCANCODE_A && Scancode <= SDL_SCANCODE_Z) {
-        // A key there that gives punctuation is that punctuation key, not a second
-        // copy of some letter; a layout without Latin letters keeps the position's letter.
-        const int p = punctuationKey(Keycode);
-        return p >= 0 ? p : 'A' + (Scancode - SDL_SCANCODE_A);
-    }
-    // The digit row by position where the layout gives symbols there.
+// The code a key's position gives, whatever it types.
+int positionKey(int32_t Scancode) {
+    if (Scancode >= SDL_SCANCODE_A && Scancode <= SDL_SCANCODE_Z) return 'A' + (Scancode - SDL_SCANCODE_A);
     if (Scancode >= SDL_SCANCODE_1 && Scancode <= SDL_SCANCODE_9) return '1' + (Scancode - SDL_SCANCODE_1);
     if (Scancode == SDL_SCANCODE_0) return '0';
     if (Scancode >= SDL_SCANCODE_F1 && Scancode <= SDL_SCANCODE_F12) return 112 + (Scancode - SDL_SCANCODE_F1);
@@ -124,3 +121,97 @@ int VirtualKeyFromSdl(int32_t Keycode, int32_t Scancode) {
     }
     return -1;
 }
+
+struct TClaim {
+    int Code;
+    bool ByCharacter;  // the key types the code's character
+};
+
+TClaim claimOf(int32_t Keycode, int32_t Scancode) {
+    // Letters and digits follow the layout: the letter or digit the key gives.
+    if (Keycode >= 'a' && Keycode <= 'z') return {'A' + (Keycode - 'a'), true};
+    if (Keycode >= '0' && Keycode <= '9') return {Keycode, true};
+    // The digit row by position where the layout gives symbols there.
+    if (Scancode >= SDL_SCANCODE_1 && Scancode <= SDL_SCANCODE_0) return {positionKey(Scancode), false};
+    // A key that types punctuation is that punctuation key wherever it sits, so a key
+    // moved by the layout neither copies a letter nor takes the code of the key whose
+    // place it has.
+    if (const int p = punctuationKey(Keycode); p >= 0) return {p, true};
+    return {positionKey(Scancode), false};
+}
+
+// Codes no position gives, for keys that lose theirs to a key typing its character.
+constexpr int kFirstSpareKey = 223, kLastSpareKey = 254;
+}  // namespace
+
+int VirtualKeyFromSdl(int32_t Keycode, int32_t Scancode) { return claimOf(Keycode, Scancode).Code; }
+
+int KeyCodeOfCharacter(char C) {
+    if (C >= 'a' && C <= 'z') return 'A' + (C - 'a');
+    if ((C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9')) return C;
+    if (C == '*') return 106;
+    if (C == '+') return 107;
+    return punctuationKey(C);
+}
+
+TKeyLayout::TKeyLayout(const TKeycodeOf& KeycodeOf) {
+    std::array<TClaim, SDL_NUM_SCANCODES> claims{};
+    std::bitset<256> typed, taken;
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+        keycodes_[std::size_t(s)] = KeycodeOf ? KeycodeOf(s) : 0;
+        TClaim& c = claims[std::size_t(s)];
+        c = claimOf(keycodes_[std::size_t(s)], s);
+        // A second key typing the same character falls back to its position.
+        if (c.ByCharacter && typed.test(std::size_t(c.Code))) c = {positionKey(s), false};
+        if (c.ByCharacter) typed.set(std::size_t(c.Code));
+        if (const int p = positionKey(s); p >= 0) taken.set(std::size_t(p));
+    }
+    taken |= typed;
+    int spare = kFirstSpareKey;
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+        TClaim c = claims[std::size_t(s)];
+        // A position whose code a key elsewhere types gives way; the key takes a spare code.
+        if (c.Code >= 0 && !c.ByCharacter && typed.test(std::size_t(c.Code))) {
+            while (spare <= kLastSpareKey && taken.test(std::size_t(spare))) ++spare;
+            c.Code = spare <= kLastSpareKey ? spare++ : -1;
+        }
+        codes_[std::size_t(s)] = c.Code;
+    }
+}
+
+int TKeyLayout::Code(int32_t Keycode, int32_t Scancode) const {
+    // A key this layout does not know (or a keymap that changed since) by its own rule.
+    if (Scancode <= SDL_SCANCODE_UNKNOWN || Scancode >= SDL_NUM_SCANCODES || keycodes_[std::size_t(Scancode)] != Keycode)
+        return VirtualKeyFromSdl(Keycode, Scancode);
+    return codes_[std::size_t(Scancode)];
+}
+
+std::string TKeyLayout::Label(int Code) const {
+    if (Code <= 0 || Code > 255) return {};
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+        const int32_t k = keycodes_[std::size_t(s)];
+        if (codes_[std::size_t(s)] == Code && k > 32 && k < 127)
+            return std::string(1, k >= 'a' && k <= 'z' ? char(k - 'a' + 'A') : char(k));
+    }
+    // The key's name on the US layout when this layout's key types nothing printable.
+    if ((Code >= '0' && Code <= '9') || (Code >= 'A' && Code <= 'Z')) return std::string(1, char(Code));
+    if (Code >= 96 && Code <= 105) return "Num" + std::string(1, char('0' + Code - 96));
+    static constexpr const char* kPad[] = {"Num*", "Num+", "Num,", "Num-", "Num.", "Num/"};
+    if (Code >= 106 && Code <= 111) return kPad[Code - 106];
+    for (char c = 33; c < 127; ++c)
+        if (punctuationKey(c) == Code) return std::string(1, c);
+    return {};
+}
+
+TKeyLayout& CurrentKeyLayout() {
+    static TKeyLayout layout{nullptr};
+    static bool built = false;
+    if (!built || keyLayoutStale) {
+        layout = TKeyLayout([](int32_t S) { return int32_t(SDL_GetKeyFromScancode(SDL_Scancode(S))); });
+        built = true;
+        keyLayoutStale = false;
+    }
+    return layout;
+}
+
+void KeyLayoutChanged() { keyLayoutStale = true; }

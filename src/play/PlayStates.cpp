@@ -156,6 +156,8 @@ void withSpeaker(bool Hunter, F Fn) {
 
 const char* const kFireworks[7] = {"GoldExp.pss",   "RedExp.pss",   "GreenExp.pss",  "BlueExp.pss",
                                    "YellowExp.pss", "BrownExp.pss", "MagentaExp.pss"};
+// Where the fireworks burst: a burst reaches about 60 pixels around its centre.
+constexpr int kSkyLeft = 70, kSkyRight = 730, kSkyTop = 160, kSkyBottom = 250;
 
 }  // namespace
 
@@ -352,6 +354,7 @@ void GameOverShow() {
     TForm1& f = form();
     f.StateCounter = 0;
     GameState = gsGameOver;
+    f.Lives = 0;  // the last ball was the last life: the panel shows none left
     if (f.Bat && f.Bat->Face) f.Bat->Face->Show("m_stay", 0);
     SongStop(GameSong);
     SongPlay(ScoreSong);
@@ -616,8 +619,10 @@ void EndGameProcess() {
     ++f.StateCounter;
     if (f.StateCounter % 20 == 0) {
         const int r = Random(7);
-        const int x = Random(800);
-        const int y = Random(600);
+        // The draws over the whole screen, scaled into the evening sky of "endgame":
+        // below its banner, above the friends' faces and clear of the screen's sides.
+        const int x = kSkyLeft + Random(800) * (kSkyRight - kSkyLeft) / 800;
+        const int y = kSkyTop + Random(600) * (kSkyBottom - kSkyTop) / 600;
         if (ParticleManager)
             if (TXParticleSystem* s = ParticleManager->Spawn(kFireworks[r], TPoint2{float(x), float(y)}).Get())
                 s->Name = "salut";

@@ -230,13 +230,18 @@ struct RecordingButton : TShareButton {
     int id;
 };
 
-// On the promotion screen a left press clicks every hovered button in list order.
+// On the promotion screen a left press clicks every button under the pointer in list
+// order, whatever the hover of the last frame said.
 TEST_F(Mouse, LeftPressClicksEveryHoveredPromotionButton) {
     std::vector<int> clicks;
     RecordingButton a(clicks, 1), b(clicks, 2), c(clicks, 3), d(clicks, 4);
-    a.Hover = true;
-    c.Hover = true;
-    d.Hover = true;
+    for (RecordingButton* r : {&a, &c, &d}) {  // overlapping under the press at (100, 100)
+        r->X = 90 + r->id;
+        r->Y = 95;
+        r->Width = r->Height = 20;
+    }
+    b.X = 200;  // elsewhere, though hovered at the last frame
+    b.Hover = true;
     ShareScreen->Buttons = {&a, &b, &c, &d};
     GameState = gsShare;
     Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);

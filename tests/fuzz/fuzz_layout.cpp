@@ -17,7 +17,7 @@ struct Targets {
     TGfxCanvas canvas;
     TGfxFonts fonts;
     TGfxImages images;
-    TKeyCodeSet special = SpecialKeyCodes(), printable = BindableChars();
+    TKeyCodeSet special = SpecialKeyCodes(), printable = BindableKeyCodes();
     Targets() {
         fonts.Canvas = &canvas;
         FontRecordSource f;

@@ -9,9 +9,10 @@
 namespace {
 
 TEST(GuiEditNames, KeyNamesAndPasteCleaning) {
-    const std::pair<int, const char*> names[] = {{65, "A"},      {32, "Space"}, {45, "Insert"}, {46, "Delete"},
-                                                 {39, "Right"},  {96, "`"},     {112, ""},      {97, ""},
-                                                 {48 + 256, "0"}, {9, "Tab"},   {59, ";"},      {8, ""}};
+    const std::pair<int, const char*> names[] = {
+        {65, "A"},    {32, "Space"}, {45, "Insert"},   {46, "Delete"}, {39, "Right"}, {192, "`"}, {112, ""},
+        {96, ""},     {97, "Num1"},  {106, "Num*"},    {48 + 256, ""}, {9, "Tab"},    {186, ";"}, {59, ""},
+        {222, "'"},   {8, ""}};
     for (const auto& [key, name] : names) EXPECT_EQ(TGuiEdit::KeyName(key), name) << key;
     const std::pair<const char*, const char*> pastes[] = {
         {"  ab\tc\r\n ", "abc"}, {"\x01x y\x7f\xe9", "x y"}, {"", ""}, {"\n\n", ""}};
@@ -131,7 +132,7 @@ TEST_F(Edit, ATagOtherThanZeroOrOneIsInert) {
 // Three key-binding fields after a button, with the default bindings taken.
 struct Binding : ::testing::Test {
     GuiTargets t;
-    TKeyCodeSet special = SpecialKeyCodes(), printable = BindableChars();
+    TKeyCodeSet special = SpecialKeyCodes(), printable = BindableKeyCodes();
     TGuiTaskbar root;
     TGuiForm* screen = new TGuiForm(&root);
     TGuiButton* back = new TGuiButton(screen);
@@ -182,17 +183,52 @@ TEST_F(Binding, AFreeKeyIsTakenAndABoundOneRefused) {
     EXPECT_TRUE(back->IsFocused());  // the focus went to the screen's first focusable child
 }
 
-TEST_F(Binding, PunctuationStoresItsCharacterCode) {
+// A key that types a character binds the key's own code, which play tests as held.
+TEST_F(Binding, PrintableKeysStoreTheirKeyCode) {
     clickOn(keys[2]);
     press(222, '\'');  // the apostrophe key
     EXPECT_EQ(keys[2]->Text, "'");
-    EXPECT_EQ(*keys[2]->KeyCode, 39);
-    EXPECT_FALSE(printable.test(39));
-    EXPECT_EQ(TGuiEdit::KeyName(*keys[2]->KeyCode), "Right");  // the name shown next time
+    EXPECT_EQ(*keys[2]->KeyCode, 222);
+    EXPECT_FALSE(printable.test(222));
+    EXPECT_FALSE(special.test(39));  // the Right arrow stays bound
     clickOn(keys[1]);
+    press(222, '"');  // the same key with Shift: taken already
+    EXPECT_EQ(keys[1]->Text, "");
     press(65, 'a');
     EXPECT_EQ(*keys[1]->KeyCode, 65);
     EXPECT_EQ(keys[1]->Text, "A");
+    clickOn(keys[0]);
+    press(56, '*');  // Shift+8 binds the 8 key
+    EXPECT_EQ(*keys[0]->KeyCode, 56);
+    EXPECT_EQ(keys[0]->Text, "8");
+    clickOn(keys[0]);
+    root.KeyPress(',');  // a character without its key down: the key that types it
+    EXPECT_EQ(*keys[0]->KeyCode, 188);
+    EXPECT_TRUE(printable.test(56));
+    clickOn(keys[0]);
+    press(96, '0');  // the pad's 0 is not bindable: the field goes on waiting
+    EXPECT_EQ(keys[0]->Text, "");
+}
+
+// A field waiting for a key shows a prompt in every phase of its blink, and its key's
+// name once it has one.
+TEST_F(Binding, AWaitingFieldShowsAPrompt) {
+    auto glyphsIn = [&](TGuiEdit* E) {
+        t.canvas.Recorded.clear();
+        root.DrawTree();
+        const TRect r = E->GetScreenRect();
+        int n = 0;
+        for (const auto& c : t.Ops("TexMap")) n += c.Y >= r.Top && c.Y < r.Bottom;
+        return n;
+    };
+    clickOn(keys[0]);
+    const int prompt = int(std::string(TGuiEdit::kKeyPrompt).size());
+    for (int phase : {0, keys[0]->BlinkTicks}) {
+        keys[0]->BlinkCounter = phase;
+        EXPECT_GE(glyphsIn(keys[0]), prompt - 2) << phase;
+    }
+    press(40);  // Down
+    EXPECT_EQ(glyphsIn(keys[0]), 4);
 }
 
 TEST_F(Binding, LeavingAnEmptyFieldRestoresItsOldKey) {

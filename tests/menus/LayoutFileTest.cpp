@@ -42,7 +42,7 @@ TEST(LayoutFile, HoldsEveryScreenButtonAndNamedControlWithItsClass) {
         if (!s.Name.empty()) screens.insert(s.Name);
         for (const TLayoutControl& c : s.Controls) named.insert(c.Name);
     }
-    EXPECT_EQ(screens.size() + named.size(), 124u);
+    EXPECT_EQ(screens.size() + named.size(), 127u);
     EXPECT_EQ(MenuButtonCount(), 57);
     for (int i = 0; i < MenuButtonCount(); ++i) EXPECT_TRUE(IsLayoutControl(MenuButtonName(i))) << MenuButtonName(i);
     // names are unique over the whole tree (the search takes the first)

@@ -117,6 +117,31 @@ TEST(MenuFlow, ExitGoesThroughTheQuestionAndTheGoodbyeScreenUntilItsCountdownEnd
     EXPECT_TRUE(ShareScreen->Buttons.back()->Enabled);
     EXPECT_TRUE(ShareScreen->Buttons.back()->Hover);
     h.SaveFrame(MenuFramesDir() + "/share_open.png");
-    ClickAt(h, 660, 530);
+    // A pointer that reaches the exit button and presses it before the next frame (as
+    // when the window comes back from behind another): one click ends the program.
+    h.MouseMove(100, 100);
+    h.Step();
+    EXPECT_FALSE(ShareScreen->Buttons.back()->Hover);
+    h.MouseMove(660, 530);
+    h.MouseDown(660, 530);
+    h.MouseUp(660, 530);
+    h.Pump();
+    EXPECT_TRUE(Application().Terminated());
+}
+
+TEST(MenuFlow, OneCloseRequestEndsTheUnlockedGoodbyeScreen) {
+    MenuRunDir run(true);
+    GameHarness h(run.Path());
+    ASSERT_TRUE(h.Started());
+    h.Form().Players[0].Name = "Ann";
+    PlayerCount = 1;
+    h.Step(485);
+    ClickAt(h, 400, 473);
+    ClickAt(h, 300, 307);
+    ASSERT_EQ(GameState, gsShare);
+    h.Step(51, 100);
+    ASSERT_TRUE(ShareScreen->Buttons.back()->Enabled);
+    h.CloseWindow();
+    h.Pump();
     EXPECT_TRUE(Application().Terminated());
 }

@@ -7,13 +7,16 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Application.h"
 #include "GuiBase.h"
+#include "KeyboardLayouts.h"
 #include "MenuFixture.h"
 #include "MenuStates.h"
+#include "PlayObjects.h"
 #include "Settings.h"
 #include "SettingsCode.h"
 #include "Share.h"
@@ -440,6 +443,111 @@ TEST_F(MenuStates, AFieldLeftWaitingKeepsItsKeyOutOfTheFreeKeys) {
         EXPECT_EQ((std::array<int32_t, 3>{Keys[0], Keys[1], Keys[2]}), (std::array<int32_t, 3>{39, 37, 32})) << w.way;
         for (int k : {39, 37, 32}) EXPECT_FALSE(F().FreeSpecialKeys.test(std::size_t(k))) << w.way << " " << k;
     }
+}
+
+// Each punctuation key of three layouts, bound in Controls, is held in play by its own
+// code, and no two keys of one layout share one.
+TEST_F(MenuStates, EveryPunctuationKeyBoundIsHeldInPlay) {
+    const struct {
+        const TestLayout& layout;
+        std::vector<std::pair<SDL_Scancode, int>> keys;  // the key, the code it binds
+    } cases[] = {
+        {UsLayout(),
+         {{SDL_SCANCODE_COMMA, 188}, {SDL_SCANCODE_PERIOD, 190}, {SDL_SCANCODE_SEMICOLON, 186}, {SDL_SCANCODE_MINUS, 189},
+          {SDL_SCANCODE_APOSTROPHE, 222}, {SDL_SCANCODE_SLASH, 191}, {SDL_SCANCODE_EQUALS, 187}, {SDL_SCANCODE_GRAVE, 192},
+          {SDL_SCANCODE_LEFTBRACKET, 219}, {SDL_SCANCODE_BACKSLASH, 220}, {SDL_SCANCODE_RIGHTBRACKET, 221}}},
+        {AzertyLayout(),
+         {{SDL_SCANCODE_M, 188}, {SDL_SCANCODE_COMMA, 186}, {SDL_SCANCODE_PERIOD, 190}, {SDL_SCANCODE_SLASH, 191},
+          {SDL_SCANCODE_EQUALS, 187}, {SDL_SCANCODE_MINUS, 189}, {SDL_SCANCODE_BACKSLASH, 220},
+          {SDL_SCANCODE_RIGHTBRACKET, 221}, {SDL_SCANCODE_SEMICOLON, 'M'}}},
+        {DvorakLayout(),
+         {{SDL_SCANCODE_Q, 222}, {SDL_SCANCODE_APOSTROPHE, 189}, {SDL_SCANCODE_W, 188}, {SDL_SCANCODE_E, 190},
+          {SDL_SCANCODE_Z, 186}, {SDL_SCANCODE_MINUS, 219}, {SDL_SCANCODE_EQUALS, 221}, {SDL_SCANCODE_LEFTBRACKET, 191},
+          {SDL_SCANCODE_RIGHTBRACKET, 187}, {SDL_SCANCODE_COMMA, 'W'}}},
+    };
+    auto clickOn = [&](const char* Name) {
+        const TRect r = C(Name)->GetScreenRect();
+        ClickAt(*h_, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    for (const auto& c : cases) {
+        std::set<int> codes;
+        for (const auto& [scancode, code] : c.keys) {
+            const SDL_Keycode sym = c.layout(scancode);
+            const std::string what = std::string(c.layout.Name) + " " + SDL_GetScancodeName(scancode);
+            Go(gsControls);
+            clickOn("spec1");
+            h_->KeyDown(scancode, sym);
+            h_->Text(std::string(1, char(sym)));
+            h_->KeyUp(scancode, sym);
+            h_->Step();
+            Esc();  // leaving the screen binds the key
+            ASSERT_EQ(GameState, gsOptions) << what;
+            EXPECT_EQ(Keys[0], code) << what;
+            EXPECT_TRUE(codes.insert(Keys[0]).second) << what << " shares its code";
+            EXPECT_FALSE(play::BoundKeyHeld(0)) << what;
+            h_->KeyDown(scancode, sym);
+            h_->Pump();
+            EXPECT_TRUE(play::BoundKeyHeld(0)) << what;
+            h_->KeyUp(scancode, sym);
+            h_->Pump();
+            EXPECT_FALSE(play::BoundKeyHeld(0)) << what;
+        }
+    }
+}
+
+// A screen that appears under a still pointer highlights the button under it at once,
+// and the hidden one under it lets go of its highlight.
+TEST_F(MenuStates, TheButtonUnderAStillPointerIsHighlightedWhenTheScreenChanges) {
+    TGuiControl* scores = C("b_mainmenu_highscore");
+    const TRect r = scores->GetScreenRect();
+    h_->MouseMove((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    h_->Step();
+    ASSERT_TRUE(scores->MouseOver);
+    Go(gsHelp);
+    h_->Step();
+    EXPECT_FALSE(scores->MouseOver);
+    EXPECT_NE(F().GuiBase->Root()->Hover, scores);
+    Esc();
+    h_->Step();
+    ASSERT_EQ(GameState, gsMainMenu);
+    EXPECT_TRUE(scores->MouseOver);
+    EXPECT_EQ(F().GuiBase->Root()->Hover, scores);
+    EXPECT_FALSE(C("b_mainmenu_startgame")->MouseOver);
+}
+
+// The controls page of the help names the bound keys, the fire key too; other pages
+// show none of them.
+TEST_F(MenuStates, TheHelpNamesTheBoundKeys) {
+    Keys[0] = 188;
+    Keys[1] = 'A';
+    Keys[2] = 17;
+    Go(gsHelp);
+    const char* names[3] = {"l_help_right", "l_help_left", "l_help_fire"};
+    for (const char* n : names) EXPECT_FALSE(C(n)->Visible) << n;
+    HelpNextClick(nullptr);
+    const char* texts[3] = {",", "A", "Ctrl"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(C(names[i])->Visible) << names[i];
+        EXPECT_EQ(As<TGuiLabel>(names[i])->Text, texts[i]);
+    }
+    HelpNextClick(nullptr);
+    for (const char* n : names) EXPECT_FALSE(C(n)->Visible) << n;
+}
+
+// Every Back button of the menus has the one picture of the options screen's Back.
+TEST_F(MenuStates, EveryBackButtonLooksTheSame) {
+    const int32_t back = As<TGuiButton>("b_options_back")->ImageIndex;
+    ASSERT_GE(back, 0);
+    int seen = 0;
+    std::function<void(TGuiControl*)> walk = [&](TGuiControl* C) {
+        if (auto* b = dynamic_cast<TGuiButton*>(C); b && b->Caption == "Back") {
+            EXPECT_EQ(b->ImageIndex, back) << b->Name;
+            ++seen;
+        }
+        for (int i = 0; i < C->ControlCount(); ++i) walk(C->GetControl(i));
+    };
+    walk(F().GuiBase->Root());
+    EXPECT_GE(seen, 6);
 }
 
 TEST_F(MenuStates, StartGameAndExitButtons) {

@@ -379,6 +379,20 @@ TEST_F(SettingsFile, CountsAndRanges) {
     }
 }
 
+// Older files hold the character code of a bound punctuation key: it reads as that key's
+// code. Letters, digits and the special keys (the Right arrow's 39 too) stay.
+TEST_F(SettingsFile, OlderPunctuationCodesReadAsTheirKeys) {
+    std::vector<std::string> t = defaultTexts();
+    t.resize(66);
+    for (int64_t v : {1, 0}) t.push_back(num(v));
+    t.push_back(FillTo("Ann", 10, '%'));
+    for (int64_t v : {6, 44, 59, 96, 91, 39, 81}) t.push_back(num(v));
+    write(t);
+    ASSERT_TRUE(reload());
+    const int32_t want[6] = {188, 186, 192, 219, 39, 81};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Keys[i], want[i]) << i;
+}
+
 // A save that cannot be written keeps the old file whole and leaves no temporary file.
 TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(SaveConfig());

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Application.h"
 #include "Keys.h"
+#include "KeyboardLayouts.h"
 
 namespace {
 
@@ -81,6 +84,43 @@ TEST(WindowEvents, LettersAndDigitsFollowTheLayout) {
     }
     app.SetMainForm(old);
     EXPECT_EQ(log, (std::vector<int>{'L', -'L'}));
+}
+
+// Over a whole layout no two keys of the main block share a code; a key that types a
+// code's character keeps it, and a key at that code's US place takes a spare one.
+TEST(WindowEvents, NoTwoKeysOfALayoutShareACode) {
+    const struct {
+        const TestLayout& layout;
+        std::vector<std::tuple<SDL_Scancode, int, const char*>> keys;  // scancode, code, label
+    } cases[] = {
+        {UsLayout(), {{SDL_SCANCODE_COMMA, 188, ","}, {SDL_SCANCODE_APOSTROPHE, 222, "'"}, {SDL_SCANCODE_Q, 'Q', "Q"}}},
+        {AzertyLayout(),
+         {{SDL_SCANCODE_M, 188, ","}, {SDL_SCANCODE_COMMA, 186, ";"}, {SDL_SCANCODE_SEMICOLON, 'M', "M"},
+          {SDL_SCANCODE_PERIOD, 190, ":"}, {SDL_SCANCODE_BACKSLASH, 220, "*"}, {SDL_SCANCODE_2, '2', "2"}}},
+        {DvorakLayout(),
+         {{SDL_SCANCODE_Q, 222, "'"}, {SDL_SCANCODE_APOSTROPHE, 189, "-"}, {SDL_SCANCODE_MINUS, 219, "["},
+          {SDL_SCANCODE_LEFTBRACKET, 191, "/"}, {SDL_SCANCODE_SLASH, 'Z', "Z"}}},
+        {GermanLayout(),
+         {{SDL_SCANCODE_SLASH, 189, "-"}, {SDL_SCANCODE_MINUS, 223, ""}, {SDL_SCANCODE_Y, 'Z', "Z"},
+          {SDL_SCANCODE_RIGHTBRACKET, 221, "+"}}},
+    };
+    for (const auto& c : cases) {
+        const TKeyLayout layout([&](int32_t S) { return int32_t(c.layout(S)); });
+        std::map<int, SDL_Scancode> owner;
+        for (int s = SDL_SCANCODE_A; s <= SDL_SCANCODE_SLASH; ++s) {
+            // (the ISO "#" position is the US backslash key's, one key on any keyboard)
+            if ((s >= SDL_SCANCODE_RETURN && s <= SDL_SCANCODE_SPACE) || s == SDL_SCANCODE_NONUSHASH) continue;
+            const int code = layout.Code(c.layout(s), s);
+            EXPECT_GT(code, 0) << c.layout.Name << " " << SDL_GetScancodeName(SDL_Scancode(s));
+            auto [it, fresh] = owner.emplace(code, SDL_Scancode(s));
+            EXPECT_TRUE(fresh) << c.layout.Name << ": " << SDL_GetScancodeName(SDL_Scancode(s)) << " and "
+                               << SDL_GetScancodeName(it->second) << " give " << code;
+        }
+        for (const auto& [scancode, code, label] : c.keys) {
+            EXPECT_EQ(layout.Code(c.layout(scancode), scancode), code) << c.layout.Name << " " << SDL_GetScancodeName(scancode);
+            EXPECT_EQ(layout.Label(code), label) << c.layout.Name << " " << code;
+        }
+    }
 }
 
 // The window layer turns key and text events into down, press and up in that order:

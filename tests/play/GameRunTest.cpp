@@ -217,7 +217,7 @@ TEST_F(GameRun, ThreeLostLivesEndInGameOverAndTheScoreScreens) {
     }
     releaseKeys();
     ASSERT_EQ(GameState, gsGameOver);
-    EXPECT_EQ(f.Lives, 1);
+    EXPECT_EQ(f.Lives, 0);  // what the side panel shows: none left
     EXPECT_GE(lifeLostTicks, 2 * 101);
     EXPECT_EQ(SongPlaying(), ScoreSong);
     h.Step(100);

@@ -410,6 +410,12 @@ TEST_F(PlayFlow, TheEndGivesTwentyFireworksThenTheScore) {
     ticks(1);
     EXPECT_EQ(salutes(), 20);
     EXPECT_EQ(GameState, gsYourScore);
+    // every burst in the sky between the banner (down to 96) and the faces (from 330)
+    for (int i = 0; i < ParticleManager->Count(); ++i)
+        if (const TXParticleSystem* s = ParticleManager->Items(i); s->Name == "salut") {
+            EXPECT_TRUE(s->X >= 70 && s->X < 730) << s->X;
+            EXPECT_TRUE(s->Y >= 160 && s->Y < 250) << s->Y;
+        }
     EXPECT_EQ(find("scr_yourscoreis")->Left(), 225);
 }
 

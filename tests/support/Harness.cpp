@@ -79,23 +79,23 @@ void GameHarness::push(SDL_Event& E) {
     SDL_PushEvent(&E);
 }
 
-static SDL_Event keyEvent(Uint32 type, SDL_Scancode code) {
+static SDL_Event keyEvent(Uint32 type, SDL_Scancode code, SDL_Keycode sym) {
     SDL_Event e{};
     e.type = type;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    e.key.keysym.sym = sym != SDLK_UNKNOWN ? sym : SDL_GetKeyFromScancode(code);
     e.key.keysym.mod = KMOD_NONE;
     return e;
 }
 
-void GameHarness::KeyDown(SDL_Scancode Code) {
-    SDL_Event e = keyEvent(SDL_KEYDOWN, Code);
+void GameHarness::KeyDown(SDL_Scancode Code, SDL_Keycode Sym) {
+    SDL_Event e = keyEvent(SDL_KEYDOWN, Code, Sym);
     SDL_PushEvent(&e);
 }
 
-void GameHarness::KeyUp(SDL_Scancode Code) {
-    SDL_Event e = keyEvent(SDL_KEYUP, Code);
+void GameHarness::KeyUp(SDL_Scancode Code, SDL_Keycode Sym) {
+    SDL_Event e = keyEvent(SDL_KEYUP, Code, Sym);
     SDL_PushEvent(&e);
 }
 

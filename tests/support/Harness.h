@@ -27,8 +27,9 @@ public:
     void Step(int Ticks = 1, uint32_t MsPerTick = 10);
 
     // Scripted input through the same SDL event path the window uses.
-    void KeyDown(SDL_Scancode Code);
-    void KeyUp(SDL_Scancode Code);
+    // Sym: the keycode the key gives, or SDLK_UNKNOWN for the one of SDL's keymap.
+    void KeyDown(SDL_Scancode Code, SDL_Keycode Sym = SDLK_UNKNOWN);
+    void KeyUp(SDL_Scancode Code, SDL_Keycode Sym = SDLK_UNKNOWN);
     void Tap(SDL_Scancode Code);  // down and up before the next tick
     void Text(const std::string& Characters);
     void MouseMove(int X, int Y);
