@@ -12,6 +12,7 @@
 #include "GfxFonts.h"
 #include "GfxImages.h"
 #include "Harness.h"
+#include "menus/MenuFixture.h"
 #include "Stream.h"
 #include "XParticleDefinition.h"
 
@@ -49,7 +50,8 @@ std::map<std::string, ImageInfo> ReadImages(TGfxDb& Db) {
 }  // namespace
 
 TEST(GameData, TheGameStartsOnTheCompiledData) {
-    GameHarness h(kRun);
+    MenuRunDir run(true);
+    GameHarness h(run.Path());
     ASSERT_TRUE(h.Started());
     EXPECT_TRUE(h.Messages().empty());
     EXPECT_TRUE(h.Form().Timer.Enabled);

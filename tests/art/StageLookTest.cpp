@@ -8,6 +8,7 @@
 
 #include "GameClasses.h"
 #include "Harness.h"
+#include "menus/MenuFixture.h"
 #include "Random.h"
 #include "TestStage.h"
 #include "Unit1.h"
@@ -50,7 +51,8 @@ void AddScenery(TForm1& F) {
 TEST(StageLook, SceneryPanelAndPlayOnTheCompiledData) {
     const std::string frames = std::string(TALLOWICK_RUN_DIR) + "/../art-frames";
     std::filesystem::create_directories(frames);
-    GameHarness h(TALLOWICK_RUN_DIR);
+    MenuRunDir run(true);
+    GameHarness h(run.Path());
     ASSERT_TRUE(h.Started());
     TForm1& f = h.Form();
     h.Step();
@@ -95,7 +97,8 @@ TEST(StageLook, SceneryPanelAndPlayOnTheCompiledData) {
 TEST(StageLook, EveryEffectSpawnsAndShows) {
     const std::string frames = std::string(TALLOWICK_RUN_DIR) + "/../art-frames";
     std::filesystem::create_directories(frames);
-    GameHarness h(TALLOWICK_RUN_DIR);
+    MenuRunDir run(true);
+    GameHarness h(run.Path());
     ASSERT_TRUE(h.Started());
     TForm1& f = h.Form();
     h.Step();
