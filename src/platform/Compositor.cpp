@@ -63,7 +63,7 @@ void rasterQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, p
 }
 
 void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, const pixman_box32_t& Box,
-                  pixman_region32_t& Clip) {
+                  pixman_region32_t& Clip, TSpriteStamps* Stamps) {
     TGfxTexture* tex = B.Texture;
     pixman_image_t* img = tex->Image();
     if (!img) return;
@@ -117,6 +117,13 @@ void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V,
         // of their bounds.
         TSprite sp{data, stride / 4, vx0, vy0, vx1, vy1, m00, m01, t0 + vx0, m10, m11, t1 + vy0,
                    {mul(r, a), mul(g, a), mul(b, a)}, a, B.Blend, B.Linear};
+        if (Stamps && AxisAligned(V) && TSpriteStamps::Takes(sp, CentreBox(V))) {
+            // The texel positions at the quad's left, right, top and bottom edges.
+            const bool ltr = V[0].X <= V[1].X, ttb = V[0].Y <= V[3].Y;
+            const TStampSource src{tex, tex->Version(), ltr ? sx[0] : sx[1], ltr ? sx[1] : sx[0],
+                                   ttb ? sy[0] : sy[3], ttb ? sy[3] : sy[0]};
+            return Stamps->Draw(F, sp, src, CentreBox(V), area, Clip);
+        }
         DrawSprite(F, sp, area.x1, area.y1, area.x2 - area.x1, area.y2 - area.y1, Clip);
         return;
     }
@@ -187,10 +194,10 @@ void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V,
 }  // namespace
 
 void DrawShape(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, int Count, const pixman_box32_t& Bounds,
-               pixman_region32_t& Clip) {
+               pixman_region32_t& Clip, TSpriteStamps* Stamps) {
     if (B.Texture) {
         if (Count == 4) {
-            texturedQuad(F, B, V, Bounds, Clip);
+            texturedQuad(F, B, V, Bounds, Clip, Stamps);
         } else {
             RasterTriangle(F, B, V[0], V[1], V[2], Clip);
         }

@@ -129,7 +129,7 @@ private:
                 FillFrame(frame_, clearColor_);
                 continue;
             }
-            DrawShape(frame_, *batch, batch->Vertices.data() + s.First, s.Count, s.Bounds, clip);
+            DrawShape(frame_, *batch, batch->Vertices.data() + s.First, s.Count, s.Bounds, clip, &stamps_);
         }
         pixman_image_set_clip_region32(frame_.Image, nullptr);
         pixman_region32_fini(&clip);
@@ -138,6 +138,7 @@ private:
     TFrameSurface frame_;
     TDamageTracker damage_;
     TWindowPresenter presenter_;
+    TSpriteStamps stamps_;
     std::vector<TDrawBatch> batches_;
     uint32_t clearColor_ = 0;
     bool open_ = false, composed_ = false, onTop_ = false, dropped_ = false;

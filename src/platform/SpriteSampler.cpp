@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "QuadGeometry.h"
 #include "SoftwareShared.h"
 
 namespace {
+
+// Not a blend: the untinted samples are stored as they are, alpha and all (for the stamps).
+constexpr int kBlendStore = 3;
 
 // llround without the library call: x minus its truncation is exact, so the
 // halves round away from zero just the same.
@@ -97,7 +101,15 @@ inline void spriteBlend(uint32_t* O, SpriteLanes P, const SpriteTint& T) {
     const __m128i d = N == 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(O)) : _mm_cvtsi32_si128(int(O[0]));
     const __m128i s = _mm_srli_epi16(_mm_mullo_epi16(P, T.Lanes), 8);
     __m128i r;
-    if constexpr (Blend == kBlendOpaque) {
+    if constexpr (Blend == kBlendStore) {
+        r = _mm_packus_epi16(s, s);
+        if constexpr (N == 2) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(O), r);
+        } else {
+            O[0] = uint32_t(_mm_cvtsi128_si32(r));
+        }
+        return;
+    } else if constexpr (Blend == kBlendOpaque) {
         r = _mm_packus_epi16(s, s);
     } else if constexpr (IsAdditive(Blend)) {
         r = _mm_adds_epu8(d, _mm_packus_epi16(s, s));
@@ -170,6 +182,10 @@ template <int Blend, int N>
 inline void spriteBlend(uint32_t* O, SpriteLanes L, const SpriteTint& T) {
     for (int i = 0; i < N; ++i) {
         const uint32_t p = L.P[i];
+        if constexpr (Blend == kBlendStore) {
+            O[i] = p;
+            continue;
+        }
         if (p == 0) continue;
         const uint32_t sr = ((p >> 16 & 0xFF) * T.R) >> 8, sg = ((p >> 8 & 0xFF) * T.G) >> 8, sb = ((p & 0xFF) * T.B) >> 8;
         uint32_t dr = O[i] >> 16 & 0xFF, dg = O[i] >> 8 & 0xFF, db = O[i] & 0xFF;
@@ -369,4 +385,70 @@ void DrawSprite(TFrameSurface& F, const TSprite& S, int X, int Y, int W, int H, 
         case kBlendAdd: return spriteRows<kBlendAdd>(F, S, X, Y, W, H, Clip);
         default: return spriteRows<kBlendOver>(F, S, X, Y, W, H, Clip);
     }
+}
+
+bool TSpriteStamps::Takes(const TSprite& S, const pixman_box32_t& Box) {
+    constexpr int kMaxSide = 64;
+    return S.Linear && S.M01 == 0 && S.M10 == 0 && std::fabs(S.M00) > 1 && std::fabs(S.M11) > 1 &&
+           Box.x2 - Box.x1 <= kMaxSide && Box.y2 - Box.y1 <= kMaxSide && Box.x1 < Box.x2 && Box.y1 < Box.y2;
+}
+
+std::size_t TSpriteStamps::Hash::operator()(const Key& K) const {
+    auto mix = [](uint64_t h, uint64_t v) { return (h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2))) * 0xFF51AFD7ED558CCDull; };
+    auto bits = [](double D) {
+        uint64_t u;
+        std::memcpy(&u, &D, 8);
+        return u;
+    };
+    uint64_t h = mix(reinterpret_cast<uintptr_t>(K.Texture), K.Version);
+    h = mix(h, bits(K.U0));
+    h = mix(h, bits(K.U1));
+    h = mix(h, bits(K.V0));
+    h = mix(h, bits(K.V1));
+    return std::size_t(mix(h, uint64_t(uint32_t(K.W)) << 32 | uint32_t(K.H)));
+}
+
+void TSpriteStamps::Draw(TFrameSurface& F, const TSprite& S, const TStampSource& Source, const pixman_box32_t& Box,
+                         const pixman_box32_t& Area, pixman_region32_t& Clip) {
+    const int w = Box.x2 - Box.x1, h = Box.y2 - Box.y1;
+    const Key key{Source.Texture, Source.Version, Source.U0, Source.U1, Source.V0, Source.V1, w, h};
+    auto it = stamps_.find(key);
+    if (it == stamps_.end()) {
+        // A bounded store: the sizes in use come back soon after a clear.
+        constexpr std::size_t kMaxTexels = std::size_t(1) << 19;
+        if (texels_ + std::size_t(w) * std::size_t(h) > kMaxTexels) {
+            stamps_.clear();
+            texels_ = 0;
+        }
+        // The pattern sampled over a quad of exactly w by h pixels at the origin, untinted.
+        TFrameSurface stamp(w, h);
+        std::fill(stamp.Bits.begin(), stamp.Bits.end(), 0u);
+        TSprite r = S;
+        r.M00 = (Source.U1 - Source.U0) / w;
+        r.M01 = 0;
+        r.T0 = Source.U0;
+        r.M10 = 0;
+        r.M11 = (Source.V1 - Source.V0) / h;
+        r.T1 = Source.V0;
+        r.Tint[0] = r.Tint[1] = r.Tint[2] = r.Alpha = 255;
+        pixman_region32_t all;
+        pixman_region32_init_rect(&all, 0, 0, unsigned(w), unsigned(h));
+        spriteRows<kBlendStore>(stamp, r, 0, 0, w, h, all);
+        pixman_region32_fini(&all);
+        texels_ += stamp.Bits.size();
+        it = stamps_.emplace(key, std::move(stamp.Bits)).first;
+    }
+    // Its texels one for one over Box, tinted and blended as the samples would be.
+    TSprite c = S;
+    c.Texels = it->second.data();
+    c.Stride = w;
+    c.X0 = c.Y0 = 0;
+    c.X1 = w;
+    c.Y1 = h;
+    c.M00 = c.M11 = 1;
+    c.M01 = c.M10 = 0;
+    c.T0 = -Box.x1;
+    c.T1 = -Box.y1;
+    c.Linear = false;
+    DrawSprite(F, c, Area.x1, Area.y1, Area.x2 - Area.x1, Area.y2 - Area.y1, Clip);
 }

@@ -7,6 +7,8 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "FrameSurface.h"
 
@@ -21,3 +23,40 @@ struct TSprite {
 
 // Samples S into the pixels of the X, Y, W, H box of F inside Clip.
 void DrawSprite(TFrameSurface& F, const TSprite& S, int X, int Y, int W, int H, pixman_region32_t& Clip);
+
+// A pattern as an upright quad shows it: the texture (by address and content
+// version) and the texel positions of the quad's left, right, top and bottom edges.
+struct TStampSource {
+    const void* Texture;
+    uint64_t Version;
+    double U0, U1, V0, V1;
+};
+
+// Copies of shrunk upright patterns resampled once for each whole-pixel size they
+// are drawn at. A shrunk bilinear quad is drawn from the copy for the pixels whose
+// centres it holds, its texels blended one for one with its tint: its place and
+// size snap to whole pixels, which the sampler would keep to a fraction of one.
+class TSpriteStamps {
+public:
+    // Whether a quad of S's sampling (upright, bilinear, over at most this many
+    // pixels) is shrunk enough to be drawn from a copy.
+    static bool Takes(const TSprite& S, const pixman_box32_t& Box);
+    // Draws S over the pixels Box holds, within Area and Clip, from Source's copy for Box's size.
+    void Draw(TFrameSurface& F, const TSprite& S, const TStampSource& Source, const pixman_box32_t& Box,
+              const pixman_box32_t& Area, pixman_region32_t& Clip);
+    std::size_t Texels() const { return texels_; }
+
+private:
+    struct Key {
+        const void* Texture;
+        uint64_t Version;
+        double U0, U1, V0, V1;
+        int W, H;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& K) const;
+    };
+    std::unordered_map<Key, std::vector<uint32_t>, Hash> stamps_;
+    std::size_t texels_ = 0;
+};
