@@ -212,6 +212,35 @@ inline SpriteSample spriteFilter(SpriteTexels Top, SpriteTexels Bottom, uint32_t
     return spriteFilter(left, right, Wx);
 }
 
+// N texels T blended one for one into the pixels from O on.
+template <int Blend>
+inline void blendRun(uint32_t* O, const uint32_t* T, int N, const SpriteTint& Tint) {
+    int x = 0;
+    for (; x + 1 < N; x += 2) spriteBlend<Blend, 2>(O + x, spriteLanes(spriteTexels(T + x)), Tint);
+    if (x < N) spriteBlend<Blend, 1>(O + x, spriteLanes(spriteTexels(T[x], 0)), Tint);
+}
+
+SpriteTint tintOf(const TSprite& S) {
+    const uint32_t tints[4] = {S.Tint[0] + (S.Tint[0] >> 7), S.Tint[1] + (S.Tint[1] >> 7),
+                               S.Tint[2] + (S.Tint[2] >> 7), S.Alpha + (S.Alpha >> 7)};
+    return SpriteTint(tints);
+}
+
+// The texels of a W-wide copy placed at X, Y blended one for one into the pixels of Area inside Clip.
+template <int Blend>
+void copyRows(TFrameSurface& F, const TSprite& S, const uint32_t* Texels, int W, int X, int Y,
+              const pixman_box32_t& Area, pixman_region32_t& Clip) {
+    const SpriteTint tint = tintOf(S);
+    const auto [rectsFrom, rectsTo] = RowsOf(Clip, Area.y1, Area.y2);
+    for (const pixman_box32_t* rc = rectsFrom; rc != rectsTo; ++rc) {
+        const int xa = std::max(Area.x1, rc->x1), xb = std::min(Area.x2, rc->x2);
+        const int ya = std::max(Area.y1, rc->y1), yb = std::min(Area.y2, rc->y2);
+        if (xa >= xb) continue;
+        for (int y = ya; y < yb; ++y)
+            blendRun<Blend>(F.Row(y) + xa, Texels + std::size_t(y - Y) * std::size_t(W) + std::size_t(xa - X), xb - xa, tint);
+    }
+}
+
 template <int Blend>
 void spriteRows(TFrameSurface& F, const TSprite& S, int X, int Y, int W, int H, pixman_region32_t& Clip) {
     const auto [rectsFrom, rectsTo] = RowsOf(Clip, Y, Y + H);
@@ -219,9 +248,7 @@ void spriteRows(TFrameSurface& F, const TSprite& S, int X, int Y, int W, int H, 
         if (x < S.X0 || y < S.Y0 || x >= S.X1 || y >= S.Y1) return 0;
         return S.Texels[std::size_t(y) * std::size_t(S.Stride) + std::size_t(x)];
     };
-    const uint32_t tints[4] = {S.Tint[0] + (S.Tint[0] >> 7), S.Tint[1] + (S.Tint[1] >> 7),
-                               S.Tint[2] + (S.Tint[2] >> 7), S.Alpha + (S.Alpha >> 7)};
-    const SpriteTint tint(tints);
+    const SpriteTint tint = tintOf(S);
     // 16.16 fixed point, offset so that every position in reach is positive.
     constexpr int64_t kBias = int64_t(1) << 30;
     const int64_t du = roundHalfAway(S.M00 * 65536.0), dv = roundHalfAway(S.M10 * 65536.0);
@@ -358,9 +385,7 @@ void spriteRows(TFrameSurface& F, const TSprite& S, int X, int Y, int W, int H, 
                 if (iv < S.Y0 || iv >= S.Y1) continue;
                 const int a = std::max(from, from + S.X0 - iu), b = std::min(to, from + S.X1 - iu);
                 const uint32_t* t = S.Texels + std::size_t(iv) * std::size_t(S.Stride) + std::size_t(iu - from + a);
-                int x = a;
-                for (; x + 1 < b; x += 2, t += 2) spriteBlend<Blend, 2>(d + x, spriteLanes(spriteTexels(t)), tint);
-                if (x < b) spriteBlend<Blend, 1>(d + x, spriteLanes(spriteTexels(t[0], 0)), tint);
+                if (a < b) blendRun<Blend>(d + a, t, b - a, tint);
             } else if (nearest && dv == 0) {
                 nearestRow.template operator()<true>(d, from, to, fu, fv);
             } else if (nearest) {
@@ -439,16 +464,12 @@ void TSpriteStamps::Draw(TFrameSurface& F, const TSprite& S, const TStampSource&
         it = stamps_.emplace(key, std::move(stamp.Bits)).first;
     }
     // Its texels one for one over Box, tinted and blended as the samples would be.
-    TSprite c = S;
-    c.Texels = it->second.data();
-    c.Stride = w;
-    c.X0 = c.Y0 = 0;
-    c.X1 = w;
-    c.Y1 = h;
-    c.M00 = c.M11 = 1;
-    c.M01 = c.M10 = 0;
-    c.T0 = -Box.x1;
-    c.T1 = -Box.y1;
-    c.Linear = false;
-    DrawSprite(F, c, Area.x1, Area.y1, Area.x2 - Area.x1, Area.y2 - Area.y1, Clip);
+    const pixman_box32_t area = Meet(Area, Box);
+    if (area.x1 >= area.x2 || area.y1 >= area.y2) return;
+    const uint32_t* t = it->second.data();
+    switch (S.Blend) {
+        case kBlendOpaque: return copyRows<kBlendOpaque>(F, S, t, w, Box.x1, Box.y1, area, Clip);
+        case kBlendAdd: return copyRows<kBlendAdd>(F, S, t, w, Box.x1, Box.y1, area, Clip);
+        default: return copyRows<kBlendOver>(F, S, t, w, Box.x1, Box.y1, area, Clip);
+    }
 }
