@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "QuadGeometry.h"
 #include "SoftwareShared.h"
@@ -60,6 +62,44 @@ void solidQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, co
 void rasterQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, pixman_region32_t& Clip) {
     RasterTriangle(F, B, V[0], V[1], V[2], Clip);
     RasterTriangle(F, B, V[0], V[2], V[3], Clip);
+}
+
+// The parts of the frame's tiles in Box and Clip whose texels (texel x + Tx, y + Ty of
+// Tex, whose texels are Data, Stride apart, for pixel x, y) are all opaque are copied;
+// the rest goes to Rest. False when no part was copied (Rest is then left as it was).
+bool copyOpaqueTiles(TFrameSurface& F, TGfxTexture& Tex, const uint32_t* Data, int Stride, int Tx, int Ty,
+                     const pixman_box32_t& Box, pixman_region32_t& Clip, pixman_region32_t& Rest) {
+    pixman_region32_t area;
+    pixman_region32_init_rect(&area, Box.x1, Box.y1, unsigned(Box.x2 - Box.x1), unsigned(Box.y2 - Box.y1));
+    pixman_region32_intersect(&area, &area, &Clip);
+    int n = 0;
+    const pixman_box32_t* rects = pixman_region32_rectangles(&area, &n);
+    std::vector<pixman_box32_t> blended;
+    bool copied = false;
+    for (int i = 0; i < n; ++i) {
+        const pixman_box32_t& b = rects[i];
+        for (int ty = b.y1 - b.y1 % kSoftTile; ty < b.y2; ty += kSoftTile) {
+            const int y0 = std::max(b.y1, ty), y1 = std::min(b.y2, ty + kSoftTile);
+            for (int tx = b.x1 - b.x1 % kSoftTile; tx < b.x2; tx += kSoftTile) {
+                const int x0 = std::max(b.x1, tx), x1 = std::min(b.x2, tx + kSoftTile);
+                if (!Tex.Opaque(x0 + Tx, y0 + Ty, x1 - x0, y1 - y0)) {
+                    blended.push_back(pixman_box32_t{x0, y0, x1, y1});
+                    continue;
+                }
+                // Over with opaque texels gives the texels.
+                for (int y = y0; y < y1; ++y)
+                    std::memcpy(F.Row(y) + x0, Data + std::size_t(y + Ty) * std::size_t(Stride) + std::size_t(x0 + Tx),
+                                std::size_t(x1 - x0) * 4);
+                copied = true;
+            }
+        }
+    }
+    pixman_region32_fini(&area);
+    if (copied) {
+        pixman_region32_fini(&Rest);
+        pixman_region32_init_rects(&Rest, blended.data(), int(blended.size()));
+    }
+    return copied;
 }
 
 void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, const pixman_box32_t& Box,
@@ -172,7 +212,17 @@ void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V,
         if (Component) pixman_image_set_component_alpha(m, 1);
         return m;
     };
-    if (white) {
+    if (white && translate && B.Blend == kBlendOver && a == 255 && !solidSource) {
+        // Over a pattern with translucent texels: its tiles of opaque texels are plain copies, the rest blended.
+        pixman_region32_t rest;
+        pixman_region32_init(&rest);
+        const bool copied = copyOpaqueTiles(F, *tex, data, stride / 4, vx0 - dx, vy0 - dy,
+                                            pixman_box32_t{X, Y, X + W, Y + H}, Clip, rest);
+        if (copied) pixman_image_set_clip_region32(F.Image, &rest);
+        if (!copied || pixman_region32_not_empty(&rest)) composite(PIXMAN_OP_OVER, nullptr);
+        if (copied) pixman_image_set_clip_region32(F.Image, &Clip);
+        pixman_region32_fini(&rest);
+    } else if (white) {
         pixman_image_t* m = a == 255 ? nullptr : solid(0, 0, 0, a, false);
         composite(solidSource && translate && !IsAdditive(B.Blend) ? PIXMAN_OP_SRC : PixmanOpOf(B.Blend), m);
         if (m) pixman_image_unref(m);
