@@ -10,6 +10,7 @@
 #include "Backend.h"
 #include "Compositor.h"
 #include "FrameSurface.h"
+#include "QuadGeometry.h"
 #include "SoftwareDamage.h"
 #include "SoftwareShared.h"
 #include "WindowPresenter.h"
@@ -42,7 +43,16 @@ public:
             if (b.Indices.empty()) continue;
             const uint32_t index = uint32_t(batches_.size());
             batches_.push_back(std::move(b));
-            damage_.Add(index, batches_.back());
+            TDrawBatch& x = batches_.back();
+            if (x.Texture && x.Linear) {
+                uint32_t first = 0;
+                for (uint8_t n : x.Shapes) {
+                    if (first + n > x.Vertices.size()) break;
+                    if (n == 4) SnapTurn(x.Vertices.data() + first);
+                    first += n;
+                }
+            }
+            damage_.Add(index, x);
         }
         Batches.clear();
     }

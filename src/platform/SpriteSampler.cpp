@@ -414,23 +414,56 @@ void DrawSprite(TFrameSurface& F, const TSprite& S, int X, int Y, int W, int H, 
 
 bool TSpriteStamps::Takes(const TSprite& S, const pixman_box32_t& Box) {
     constexpr int kMaxSide = 64;
-    return S.Linear && S.M01 == 0 && S.M10 == 0 && std::fabs(S.M00) > 1 && std::fabs(S.M11) > 1 &&
+    return S.Linear && S.M01 == 0 && S.M10 == 0 && (std::fabs(S.M00) != 1 || std::fabs(S.M11) != 1) &&
            Box.x2 - Box.x1 <= kMaxSide && Box.y2 - Box.y1 <= kMaxSide && Box.x1 < Box.x2 && Box.y1 < Box.y2;
 }
 
+namespace {
+
+uint64_t mix(uint64_t H, uint64_t V) { return (H ^ (V + 0x9E3779B97F4A7C15ull + (H << 6) + (H >> 2))) * 0xFF51AFD7ED558CCDull; }
+
+uint64_t bits(double D) {
+    uint64_t u;
+    std::memcpy(&u, &D, 8);
+    return u;
+}
+
+uint64_t pair(int A, int B) { return uint64_t(uint32_t(A)) << 32 | uint32_t(B); }
+
+// S's samples over the W by H pixels from X, Y, untinted, row by row.
+std::vector<uint32_t> samplesOf(const TSprite& S, int X, int Y, int W, int H) {
+    TFrameSurface stamp(W, H);
+    std::fill(stamp.Bits.begin(), stamp.Bits.end(), 0u);
+    TSprite r = S;
+    r.T0 += S.M00 * X + S.M01 * Y;
+    r.T1 += S.M10 * X + S.M11 * Y;
+    r.Tint[0] = r.Tint[1] = r.Tint[2] = r.Alpha = 255;
+    pixman_region32_t all;
+    pixman_region32_init_rect(&all, 0, 0, unsigned(W), unsigned(H));
+    spriteRows<kBlendStore>(stamp, r, 0, 0, W, H, all);
+    pixman_region32_fini(&all);
+    return std::move(stamp.Bits);
+}
+
+// Texels (W wide, its first at X, Y) blended one for one over Area as S's samples would be.
+void drawCopy(TFrameSurface& F, const TSprite& S, const uint32_t* Texels, int W, int X, int Y,
+              const pixman_box32_t& Area, pixman_region32_t& Clip) {
+    switch (S.Blend) {
+        case kBlendOpaque: return copyRows<kBlendOpaque>(F, S, Texels, W, X, Y, Area, Clip);
+        case kBlendAdd: return copyRows<kBlendAdd>(F, S, Texels, W, X, Y, Area, Clip);
+        default: return copyRows<kBlendOver>(F, S, Texels, W, X, Y, Area, Clip);
+    }
+}
+
+}  // namespace
+
 std::size_t TSpriteStamps::Hash::operator()(const Key& K) const {
-    auto mix = [](uint64_t h, uint64_t v) { return (h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2))) * 0xFF51AFD7ED558CCDull; };
-    auto bits = [](double D) {
-        uint64_t u;
-        std::memcpy(&u, &D, 8);
-        return u;
-    };
     uint64_t h = mix(reinterpret_cast<uintptr_t>(K.Texture), K.Version);
     h = mix(h, bits(K.U0));
     h = mix(h, bits(K.U1));
     h = mix(h, bits(K.V0));
     h = mix(h, bits(K.V1));
-    return std::size_t(mix(h, uint64_t(uint32_t(K.W)) << 32 | uint32_t(K.H)));
+    return std::size_t(mix(h, pair(K.W, K.H)));
 }
 
 void TSpriteStamps::Draw(TFrameSurface& F, const TSprite& S, const TStampSource& Source, const pixman_box32_t& Box,
@@ -445,9 +478,7 @@ void TSpriteStamps::Draw(TFrameSurface& F, const TSprite& S, const TStampSource&
             stamps_.clear();
             texels_ = 0;
         }
-        // The pattern sampled over a quad of exactly w by h pixels at the origin, untinted.
-        TFrameSurface stamp(w, h);
-        std::fill(stamp.Bits.begin(), stamp.Bits.end(), 0u);
+        // The pattern sampled over a quad of exactly w by h pixels at the origin.
         TSprite r = S;
         r.M00 = (Source.U1 - Source.U0) / w;
         r.M01 = 0;
@@ -455,21 +486,12 @@ void TSpriteStamps::Draw(TFrameSurface& F, const TSprite& S, const TStampSource&
         r.M10 = 0;
         r.M11 = (Source.V1 - Source.V0) / h;
         r.T1 = Source.V0;
-        r.Tint[0] = r.Tint[1] = r.Tint[2] = r.Alpha = 255;
-        pixman_region32_t all;
-        pixman_region32_init_rect(&all, 0, 0, unsigned(w), unsigned(h));
-        spriteRows<kBlendStore>(stamp, r, 0, 0, w, h, all);
-        pixman_region32_fini(&all);
-        texels_ += stamp.Bits.size();
-        it = stamps_.emplace(key, std::move(stamp.Bits)).first;
+        std::vector<uint32_t> t = samplesOf(r, 0, 0, w, h);
+        texels_ += t.size();
+        it = stamps_.emplace(key, std::move(t)).first;
     }
     // Its texels one for one over Box, tinted and blended as the samples would be.
     const pixman_box32_t area = Meet(Area, Box);
     if (area.x1 >= area.x2 || area.y1 >= area.y2) return;
-    const uint32_t* t = it->second.data();
-    switch (S.Blend) {
-        case kBlendOpaque: return copyRows<kBlendOpaque>(F, S, t, w, Box.x1, Box.y1, area, Clip);
-        case kBlendAdd: return copyRows<kBlendAdd>(F, S, t, w, Box.x1, Box.y1, area, Clip);
-        default: return copyRows<kBlendOver>(F, S, t, w, Box.x1, Box.y1, area, Clip);
-    }
+    drawCopy(F, S, it->second.data(), w, Box.x1, Box.y1, area, Clip);
 }

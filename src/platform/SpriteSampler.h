@@ -32,14 +32,15 @@ struct TStampSource {
     double U0, U1, V0, V1;
 };
 
-// Copies of shrunk upright patterns resampled once for each whole-pixel size they
-// are drawn at. A shrunk bilinear quad is drawn from the copy for the pixels whose
-// centres it holds, its texels blended one for one with its tint: its place and
-// size snap to whole pixels, which the sampler would keep to a fraction of one.
+// Copies of small scaled upright patterns (particles) resampled once for each
+// whole-pixel size they are drawn at. Such a quad, filtered, is drawn from the copy
+// for the pixels whose centres it holds, its texels blended one for one with its
+// tint: its place and size snap to whole pixels, which the sampler would keep to a
+// fraction of one.
 class TSpriteStamps {
 public:
-    // Whether a quad of S's sampling (upright, bilinear, over at most this many
-    // pixels) is shrunk enough to be drawn from a copy.
+    // Whether a quad of S's sampling over the pixels Box is drawn from a copy:
+    // upright, filtered, scaled, and small.
     static bool Takes(const TSprite& S, const pixman_box32_t& Box);
     // Draws S over the pixels Box holds, within Area and Clip, from Source's copy for Box's size.
     void Draw(TFrameSurface& F, const TSprite& S, const TStampSource& Source, const pixman_box32_t& Box,
