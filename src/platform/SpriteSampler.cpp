@@ -212,12 +212,13 @@ inline SpriteSample spriteFilter(SpriteTexels Top, SpriteTexels Bottom, uint32_t
     return spriteFilter(left, right, Wx);
 }
 
-// N texels T blended one for one into the pixels from O on.
+// N texels T blended one for one into the pixels from O on (a texel of 0 leaves its pixel as it was).
 template <int Blend>
 inline void blendRun(uint32_t* O, const uint32_t* T, int N, const SpriteTint& Tint) {
     int x = 0;
-    for (; x + 1 < N; x += 2) spriteBlend<Blend, 2>(O + x, spriteLanes(spriteTexels(T + x)), Tint);
-    if (x < N) spriteBlend<Blend, 1>(O + x, spriteLanes(spriteTexels(T[x], 0)), Tint);
+    for (; x + 1 < N; x += 2)
+        if ((T[x] | T[x + 1]) != 0) spriteBlend<Blend, 2>(O + x, spriteLanes(spriteTexels(T + x)), Tint);
+    if (x < N && T[x] != 0) spriteBlend<Blend, 1>(O + x, spriteLanes(spriteTexels(T[x], 0)), Tint);
 }
 
 SpriteTint tintOf(const TSprite& S) {
