@@ -164,6 +164,7 @@ void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V,
                                    ttb ? sy[0] : sy[3], ttb ? sy[3] : sy[0]};
             return Stamps->Draw(F, sp, src, CentreBox(V), area, Clip);
         }
+        if (Stamps && TSpriteStamps::TakesTurned(sp, Box)) return Stamps->DrawTurned(F, sp, tex, tex->Version(), Box, area, Clip);
         DrawSprite(F, sp, area.x1, area.y1, area.x2 - area.x1, area.y2 - area.y1, Clip);
         return;
     }

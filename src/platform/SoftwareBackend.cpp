@@ -105,6 +105,7 @@ private:
         if (composed_) return;
         composed_ = true;
         damage_.Find(onTop_);
+        stamps_.NextFrame();
         pixman_region32_t& damage = damage_.Region();
         if (!pixman_region32_not_empty(&damage)) return;
         pixman_region32_t clip;

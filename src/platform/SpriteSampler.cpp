@@ -496,3 +496,45 @@ void TSpriteStamps::Draw(TFrameSurface& F, const TSprite& S, const TStampSource&
     if (area.x1 >= area.x2 || area.y1 >= area.y2) return;
     drawCopy(F, S, it->second.data(), w, Box.x1, Box.y1, area, Clip);
 }
+
+std::size_t TSpriteStamps::TurnedHash::operator()(const TurnedKey& K) const {
+    uint64_t h = mix(reinterpret_cast<uintptr_t>(K.Texture), K.Version);
+    for (double d : {K.M00, K.M01, K.T0, K.M10, K.M11, K.T1}) h = mix(h, bits(d));
+    h = mix(h, pair(K.X0, K.Y0));
+    h = mix(h, pair(K.X1, K.Y1));
+    h = mix(h, pair(K.Bx1, K.By1));
+    return std::size_t(mix(h, pair(K.Bx2, K.By2)));
+}
+
+bool TSpriteStamps::TakesTurned(const TSprite& S, const pixman_box32_t& Box) {
+    constexpr int64_t kMinArea = 64 * 64;
+    return S.Linear && (S.M01 != 0 || S.M10 != 0) && int64_t(Box.x2 - Box.x1) * (Box.y2 - Box.y1) >= kMinArea;
+}
+
+void TSpriteStamps::NextFrame() {
+    ++frame_;
+    for (auto it = turned_.begin(); it != turned_.end();) {
+        if (it->second.Frame + 1 < frame_) {
+            turnedTexels_ -= it->second.Texels.size();
+            it = turned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TSpriteStamps::DrawTurned(TFrameSurface& F, const TSprite& S, const void* Texture, uint64_t Version,
+                               const pixman_box32_t& Box, const pixman_box32_t& Area, pixman_region32_t& Clip) {
+    const TurnedKey key{Texture, Version, S.M00, S.M01, S.T0, S.M10, S.M11, S.T1, S.X0, S.Y0, S.X1, S.Y1,
+                        Box.x1, Box.y1, Box.x2, Box.y2};
+    auto it = turned_.find(key);
+    if (it == turned_.end()) {
+        std::vector<uint32_t> t = samplesOf(S, Box.x1, Box.y1, Box.x2 - Box.x1, Box.y2 - Box.y1);
+        turnedTexels_ += t.size();
+        it = turned_.emplace(key, Turned{std::move(t), frame_}).first;
+    }
+    it->second.Frame = frame_;
+    const pixman_box32_t area = Meet(Area, Box);
+    if (area.x1 >= area.x2 || area.y1 >= area.y2) return;
+    drawCopy(F, S, it->second.Texels.data(), Box.x2 - Box.x1, Box.x1, Box.y1, area, Clip);
+}

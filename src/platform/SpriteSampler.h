@@ -45,9 +45,36 @@ public:
     // Draws S over the pixels Box holds, within Area and Clip, from Source's copy for Box's size.
     void Draw(TFrameSurface& F, const TSprite& S, const TStampSource& Source, const pixman_box32_t& Box,
               const pixman_box32_t& Area, pixman_region32_t& Clip);
-    std::size_t Texels() const { return texels_; }
+    // Whether S is a large slanted filtered quad over Box, drawn from a copy of its samples.
+    static bool TakesTurned(const TSprite& S, const pixman_box32_t& Box);
+    // Draws S over the pixels Box within Area and Clip from a copy of its samples over Box,
+    // made when a quad of the same texels and sampling was not drawn over Box in the last frame.
+    void DrawTurned(TFrameSurface& F, const TSprite& S, const void* Texture, uint64_t Version,
+                    const pixman_box32_t& Box, const pixman_box32_t& Area, pixman_region32_t& Clip);
+    // Drops the copies of slanted quads drawn neither in this frame nor the last.
+    void NextFrame();
+    std::size_t Texels() const { return texels_ + turnedTexels_; }
 
 private:
+    struct TurnedKey {
+        const void* Texture;
+        uint64_t Version;
+        double M00, M01, T0, M10, M11, T1;
+        int X0, Y0, X1, Y1;
+        int Bx1, By1, Bx2, By2;
+        bool operator==(const TurnedKey&) const = default;
+    };
+    struct TurnedHash {
+        std::size_t operator()(const TurnedKey& K) const;
+    };
+    struct Turned {
+        std::vector<uint32_t> Texels;
+        uint64_t Frame;
+    };
+    std::unordered_map<TurnedKey, Turned, TurnedHash> turned_;
+    std::size_t turnedTexels_ = 0;
+    uint64_t frame_ = 0;
+
     struct Key {
         const void* Texture;
         uint64_t Version;
