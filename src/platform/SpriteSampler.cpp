@@ -511,12 +511,19 @@ bool TSpriteStamps::TakesTurned(const TSprite& S, const pixman_box32_t& Box) {
     return S.Linear && (S.M01 != 0 || S.M10 != 0) && int64_t(Box.x2 - Box.x1) * (Box.y2 - Box.y1) >= kMinArea;
 }
 
+std::size_t TSpriteStamps::PatternHash::operator()(const Pattern& P) const {
+    const uint64_t h = mix(mix(reinterpret_cast<uintptr_t>(P.Texture), P.Version), pair(P.X0, P.Y0));
+    return std::size_t(mix(h, pair(P.X1, P.Y1)));
+}
+
 void TSpriteStamps::NextFrame() {
     ++frame_;
-    for (auto it = turned_.begin(); it != turned_.end();) {
-        if (it->second.Frame + 1 < frame_) {
-            turnedTexels_ -= it->second.Texels.size();
-            it = turned_.erase(it);
+    for (auto it = turnedOf_.begin(); it != turnedOf_.end();) {
+        auto t = turned_.find(it->second);
+        if (t->second.Frame + 1 < frame_) {
+            turnedTexels_ -= t->second.Texels.size();
+            turned_.erase(t);
+            it = turnedOf_.erase(it);
         } else {
             ++it;
         }
@@ -529,6 +536,14 @@ void TSpriteStamps::DrawTurned(TFrameSurface& F, const TSprite& S, const void* T
                         Box.x1, Box.y1, Box.x2, Box.y2};
     auto it = turned_.find(key);
     if (it == turned_.end()) {
+        // The pattern's copy of another turn or place goes.
+        auto [of, fresh] = turnedOf_.try_emplace(Pattern{Texture, Version, S.X0, S.Y0, S.X1, S.Y1}, key);
+        if (!fresh) {
+            auto old = turned_.find(of->second);
+            turnedTexels_ -= old->second.Texels.size();
+            turned_.erase(old);
+            of->second = key;
+        }
         std::vector<uint32_t> t = samplesOf(S, Box.x1, Box.y1, Box.x2 - Box.x1, Box.y2 - Box.y1);
         turnedTexels_ += t.size();
         it = turned_.emplace(key, Turned{std::move(t), frame_}).first;

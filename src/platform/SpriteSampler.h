@@ -48,7 +48,8 @@ public:
     // Whether S is a large slanted filtered quad over Box, drawn from a copy of its samples.
     static bool TakesTurned(const TSprite& S, const pixman_box32_t& Box);
     // Draws S over the pixels Box within Area and Clip from a copy of its samples over Box,
-    // made when a quad of the same texels and sampling was not drawn over Box in the last frame.
+    // made when a quad of the same texels and sampling was not drawn over Box in the last
+    // frame; one copy is kept of each pattern.
     void DrawTurned(TFrameSurface& F, const TSprite& S, const void* Texture, uint64_t Version,
                     const pixman_box32_t& Box, const pixman_box32_t& Area, pixman_region32_t& Clip);
     // Drops the copies of slanted quads drawn neither in this frame nor the last.
@@ -72,6 +73,17 @@ private:
         uint64_t Frame;
     };
     std::unordered_map<TurnedKey, Turned, TurnedHash> turned_;
+    // The one copy kept of each pattern (texture, version and texel rectangle), by its key.
+    struct Pattern {
+        const void* Texture;
+        uint64_t Version;
+        int X0, Y0, X1, Y1;
+        bool operator==(const Pattern&) const = default;
+    };
+    struct PatternHash {
+        std::size_t operator()(const Pattern& P) const;
+    };
+    std::unordered_map<Pattern, TurnedKey, PatternHash> turnedOf_;
     std::size_t turnedTexels_ = 0;
     uint64_t frame_ = 0;
 
