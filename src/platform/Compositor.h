@@ -19,7 +19,7 @@ pixman_color_t PixmanColor(uint32_t C, bool Opaque);
 void FillFrame(TFrameSurface& F, uint32_t Color);
 
 // Draws the shape of Count vertices V (3 or 4) of batch B, within Bounds and
-// Clip; the frame's image carries Clip for the pixman paths. Small scaled sprites are
-// drawn from Stamps when given.
+// Clip; the frame's image carries Clip for the pixman paths. Given Stamps, small scaled
+// sprites and large turned pictures are drawn from the copies it keeps.
 void DrawShape(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, int Count, const pixman_box32_t& Bounds,
                pixman_region32_t& Clip, TSpriteStamps* Stamps = nullptr);

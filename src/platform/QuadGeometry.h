@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Backend.h"
+#include "SoftwareShared.h"
 #include "Texture.h"
 
 // The clip rectangles that may meet rows Y0..Y1 (banded, top to bottom).
@@ -83,9 +84,6 @@ inline bool TexelForPixel(const TCanvasVertex* V, const TQuadTexels& Q, int Vw, 
     return c.x2 - c.x1 == Vw && c.y2 - c.y1 == Vh;
 }
 
-// A turned rectangle of this many pixels across or more, filtered, snaps its turn (SnapTurn).
-constexpr float kSoftSnapTurnAcross = 64;
-
 // Snaps a filtered textured quad that is a turned rectangle at least kSoftSnapTurnAcross
 // across to whole steps of a turn that moves its corners half a pixel (its centre and
 // sides to 1/64 pixel): a slowly turning picture then changes, and is resampled, only
@@ -118,5 +116,28 @@ inline bool SnapTurn(TCanvasVertex* V) {
     V[2].Y = float(y0 + uy * sw + ny * sh);
     V[3].X = float(x0 + nx * sh);
     V[3].Y = float(y0 + ny * sh);
+    return true;
+}
+
+// Moves an upright textured quad of one colour, blended, whose pixels take the pattern's
+// texels one for one over more than kSoftSamplerArea pixels of Clip (a copy by pixman at
+// the whole pixels its centres fall on) onto those whole pixels: a picture moving by
+// fractions of a pixel then changes only when its pixels do, and draws as before.
+// False, and V unchanged, for any other quad.
+inline bool SnapCopy(TCanvasVertex* V, const TGfxTexture& T, int Blend, const pixman_box32_t& Clip) {
+    if (Blend == kBlendOpaque || !AxisAligned(V)) return false;
+    if (V[1].Color != V[0].Color || V[2].Color != V[0].Color || V[3].Color != V[0].Color) return false;
+    for (int i : {0, 2})
+        if (!(std::fabs(V[i].X) < kSoftCoverReach && std::fabs(V[i].Y) < kSoftCoverReach)) return false;
+    const TQuadTexels q = QuadTexels(T, V);
+    const TTexelBox p = PatternBox(q, T);
+    if (!TexelForPixel(V, q, p.X1 - p.X0, p.Y1 - p.Y0)) return false;
+    const pixman_box32_t c = CentreBox(V), seen = Meet(c, Clip);
+    if (seen.x1 >= seen.x2 || seen.y1 >= seen.y2 || int64_t(seen.x2 - seen.x1) * (seen.y2 - seen.y1) <= kSoftSamplerArea)
+        return false;
+    V[0].X = V[3].X = float(c.x1);
+    V[1].X = V[2].X = float(c.x2);
+    V[0].Y = V[1].Y = float(c.y1);
+    V[2].Y = V[3].Y = float(c.y2);
     return true;
 }

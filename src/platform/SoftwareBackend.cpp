@@ -44,14 +44,7 @@ public:
             const uint32_t index = uint32_t(batches_.size());
             batches_.push_back(std::move(b));
             TDrawBatch& x = batches_.back();
-            if (x.Texture && x.Linear) {
-                uint32_t first = 0;
-                for (uint8_t n : x.Shapes) {
-                    if (first + n > x.Vertices.size()) break;
-                    if (n == 4) SnapTurn(x.Vertices.data() + first);
-                    first += n;
-                }
-            }
+            if (x.Texture) snap(x);
             damage_.Add(index, x);
         }
         Batches.clear();
@@ -85,6 +78,20 @@ public:
     int64_t PresentedPixels() const override { return presented_; }
 
 private:
+    // Textured quads are moved to where they are drawn (SnapTurn, SnapCopy), so that one
+    // whose pixels stay is not found changed.
+    void snap(TDrawBatch& B) {
+        const pixman_box32_t clip{std::max(0, B.Clip.Left), std::max(0, B.Clip.Top), std::min(frame_.W, B.Clip.Right),
+                                  std::min(frame_.H, B.Clip.Bottom)};
+        uint32_t first = 0;
+        for (uint8_t n : B.Shapes) {
+            if (first + n > B.Vertices.size()) break;
+            TCanvasVertex* v = B.Vertices.data() + first;
+            if (n == 4 && !(B.Linear && SnapTurn(v))) SnapCopy(v, *B.Texture, B.Blend, clip);
+            first += n;
+        }
+    }
+
     void startFrame() {
         if (open_) return;
         if (composed_) {

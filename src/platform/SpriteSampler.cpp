@@ -414,9 +414,8 @@ void DrawSprite(TFrameSurface& F, const TSprite& S, int X, int Y, int W, int H, 
 }
 
 bool TSpriteStamps::Takes(const TSprite& S, const pixman_box32_t& Box) {
-    constexpr int kMaxSide = 64;
     return S.Linear && S.M01 == 0 && S.M10 == 0 && (std::fabs(S.M00) != 1 || std::fabs(S.M11) != 1) &&
-           Box.x2 - Box.x1 <= kMaxSide && Box.y2 - Box.y1 <= kMaxSide && Box.x1 < Box.x2 && Box.y1 < Box.y2;
+           Box.x2 - Box.x1 <= kSoftStampSide && Box.y2 - Box.y1 <= kSoftStampSide && Box.x1 < Box.x2 && Box.y1 < Box.y2;
 }
 
 namespace {
@@ -474,8 +473,7 @@ void TSpriteStamps::Draw(TFrameSurface& F, const TSprite& S, const TStampSource&
     auto it = stamps_.find(key);
     if (it == stamps_.end()) {
         // A bounded store: the sizes in use come back soon after a clear.
-        constexpr std::size_t kMaxTexels = std::size_t(1) << 19;
-        if (texels_ + std::size_t(w) * std::size_t(h) > kMaxTexels) {
+        if (texels_ + std::size_t(w) * std::size_t(h) > kSoftStampTexels) {
             stamps_.clear();
             texels_ = 0;
         }
@@ -507,8 +505,7 @@ std::size_t TSpriteStamps::TurnedHash::operator()(const TurnedKey& K) const {
 }
 
 bool TSpriteStamps::TakesTurned(const TSprite& S, const pixman_box32_t& Box) {
-    constexpr int64_t kMinArea = 64 * 64;
-    return S.Linear && (S.M01 != 0 || S.M10 != 0) && int64_t(Box.x2 - Box.x1) * (Box.y2 - Box.y1) >= kMinArea;
+    return S.Linear && (S.M01 != 0 || S.M10 != 0) && int64_t(Box.x2 - Box.x1) * (Box.y2 - Box.y1) >= kSoftTurnedArea;
 }
 
 std::size_t TSpriteStamps::PatternHash::operator()(const Pattern& P) const {

@@ -32,11 +32,16 @@ struct TStampSource {
     double U0, U1, V0, V1;
 };
 
-// Copies of small scaled upright patterns (particles) resampled once for each
-// whole-pixel size they are drawn at. Such a quad, filtered, is drawn from the copy
-// for the pixels whose centres it holds, its texels blended one for one with its
-// tint: its place and size snap to whole pixels, which the sampler would keep to a
-// fraction of one.
+// Samples kept from frame to frame, so that what is drawn again is blended, not
+// resampled:
+// - small scaled upright patterns (particles), resampled once for each whole-pixel
+//   size they are drawn at. Such a quad, filtered, is drawn from the copy for the
+//   pixels whose centres it holds, its texels blended one for one with its tint: its
+//   place and size snap to whole pixels, which the sampler would keep to a fraction
+//   of one;
+// - large turned filtered pictures (their turn snapped by SnapTurn), sampled over
+//   their box and kept while they stay, so that damage from beneath them is mended
+//   without resampling them.
 class TSpriteStamps {
 public:
     // Whether a quad of S's sampling over the pixels Box is drawn from a copy:
@@ -54,6 +59,7 @@ public:
                     const pixman_box32_t& Box, const pixman_box32_t& Area, pixman_region32_t& Clip);
     // Drops the copies of slanted quads drawn neither in this frame nor the last.
     void NextFrame();
+    // The texels held by all copies.
     std::size_t Texels() const { return texels_ + turnedTexels_; }
 
 private:

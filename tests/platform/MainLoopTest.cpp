@@ -26,18 +26,21 @@ TEST(MainLoop, SleepsUntilTheNextTimerOrFrameIsDueAndNoLongerThanTenMs) {
     EXPECT_EQ(frames, 1);
     EXPECT_EQ(clock.Ticks(), 1000u);
     clock.Advance(3);
-    app.RunOnce(true);  // nothing due: waits the 7 ms to the next frame
+    app.RunOnce(true);  // nothing due: waits to a millisecond before the next frame, then a millisecond
     EXPECT_EQ(frames, 1);
+    EXPECT_EQ(clock.Ticks(), 1009u);
+    app.RunOnce(true);
     EXPECT_EQ(clock.Ticks(), 1010u);
     app.RunOnce(true);
     EXPECT_EQ(frames, 2);
-    // With frames off, the 100 ms timer is waited for 10 ms at a time, then to the millisecond.
+    // With frames off, the 100 ms timer is waited for 10 ms at a time.
     frame.Enabled = false;
     clock.Set(1085);
     app.RunOnce(true);
     EXPECT_EQ(clock.Ticks(), 1095u);
     app.RunOnce(true);
-    EXPECT_EQ(clock.Ticks(), 1100u);
+    EXPECT_EQ(clock.Ticks(), 1099u);
+    app.RunOnce(true);
     app.RunOnce(true);
     EXPECT_EQ(ticks, 1);
     SetCurrentClock(nullptr);

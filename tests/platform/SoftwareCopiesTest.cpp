@@ -209,6 +209,34 @@ TEST(SoftwareCopies, ASlowlyTurningPictureOverMovingThingsDrawsAlikeEveryFrame) 
     }
 }
 
+// A large picture copied texel for pixel, moved by fractions of a pixel: drawn
+// at the whole pixels its centres fall on as before, and found changed only when
+// those move.
+TEST(SoftwareCopies, APictureMovingByFractionsOfAPixelChangesWhenItsPixelsDo) {
+    DeferredSwitch direct{false};
+    TGfxTexture strip(200, 130);
+    paint(strip, 10, false);
+    std::unique_ptr<TDrawBackend> damage = CreateSoftwareBackend(nullptr, kW, kH, true);
+    struct Step {
+        float X;
+        bool Changes;
+    } steps[] = {{-20.5f, true}, {-20.25f, true}, {-20.0f, false}, {-19.5f, false}, {-19.25f, true}};
+    for (const Step& st : steps) {
+        const TDrawBatch b = rect(&strip, st.X, -5, 200, 130);
+        const std::vector<uint32_t> frame = drawn({b}, damage.get());
+        EXPECT_EQ(damage->PresentedPixels() > 0, st.Changes) << "at " << st.X;
+        // The compositor itself, given the corners as they were asked for.
+        TFrameSurface exact(kW, kH);
+        pixman_region32_t clip;
+        pixman_region32_init_rect(&clip, 0, 0, kW, kH);
+        FillFrame(exact, 0xFF304050u);
+        DrawShape(exact, b, b.Vertices.data(), 4, pixman_box32_t{0, 0, kW, kH}, clip);
+        pixman_region32_fini(&clip);
+        for (uint32_t& p : exact.Bits) p |= 0xFF000000u;
+        EXPECT_EQ(frame, exact.Bits) << "at " << st.X;
+    }
+}
+
 // A still picture with opaque and translucent tiles, copied texel for pixel
 // over what lies beneath, gives exactly what blending it all would.
 TEST(SoftwareCopies, OpaqueTilesOfABlendedPictureAreCopiesOfIt) {
