@@ -19,6 +19,7 @@
 #include "DeferredDrawing.h"
 #include "FrameSurface.h"
 #include "QuadGeometry.h"
+#include "SoftwareScene.h"
 #include "SpriteSampler.h"
 #include "Texture.h"
 
@@ -60,13 +61,8 @@ TDrawBatch rect(TGfxTexture* T, float X, float Y, float W, float H, uint32_t Col
 }
 
 TDrawBatch turned(TGfxTexture* T, float Cx, float Cy, float W, float H, double Degrees) {
-    const double a = Degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
-    const float d[4][2] = {{-W / 2, -H / 2}, {W / 2, -H / 2}, {W / 2, H / 2}, {-W / 2, H / 2}};
     float p[4][2];
-    for (int i = 0; i < 4; ++i) {
-        p[i][0] = float(Cx + d[i][0] * c - d[i][1] * s);
-        p[i][1] = float(Cy + d[i][0] * s + d[i][1] * c);
-    }
+    TurnedCorners(Cx, Cy, W, H, Degrees * M_PI / 180, p);
     return quad(T, p, 0xFFFFFFFFu, 1);
 }
 
@@ -77,16 +73,8 @@ int largestGap(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
     return worst;
 }
 
-// One frame of Batches through a software back end that redraws it whole.
 std::vector<uint32_t> drawn(std::vector<TDrawBatch> Batches, TDrawBackend* Backend = nullptr) {
-    std::unique_ptr<TDrawBackend> own;
-    if (!Backend) Backend = (own = CreateSoftwareBackend(nullptr, kW, kH, false)).get();
-    Backend->Begin(0xFF304050u, true);
-    Backend->Submit(Batches);
-    std::vector<uint32_t> frame;
-    Backend->ReadFrame(frame);
-    Backend->Present();
-    return frame;
+    return DrawnFrame(std::move(Batches), kW, kH, 0xFF304050u, Backend);
 }
 
 // A small filtered sprite drawn at a scale other than 1 comes out as the sampler
@@ -154,9 +142,9 @@ TEST(SoftwareCopies, ACopyIsMadeAnewWhenItsTextureChanges) {
 // within a quarter pixel of where it was asked for; other quads are left alone.
 TEST(SoftwareCopies, TurnedPicturesSnapTheirTurnToHalfPixelSteps) {
     auto corners = [](float Cx, float Cy, float W, float H, double Radians, TCanvasVertex (&V)[4]) {
-        const double c = std::cos(Radians), s = std::sin(Radians);
-        const float d[4][2] = {{-W / 2, -H / 2}, {W / 2, -H / 2}, {W / 2, H / 2}, {-W / 2, H / 2}};
-        for (int i = 0; i < 4; ++i) V[i] = {float(Cx + d[i][0] * c - d[i][1] * s), float(Cy + d[i][0] * s + d[i][1] * c), 0, 0, 0};
+        float p[4][2];
+        TurnedCorners(Cx, Cy, W, H, Radians, p);
+        for (int i = 0; i < 4; ++i) V[i] = {p[i][0], p[i][1], 0, 0, 0};
     };
     TCanvasVertex a[4], b[4], asked[4];
     // 200 by 100: the corners are 112 pixels out, a step of 1/224 turns them by half a pixel.
