@@ -430,18 +430,24 @@ uint64_t bits(double D) {
 
 uint64_t pair(int A, int B) { return uint64_t(uint32_t(A)) << 32 | uint32_t(B); }
 
-// S's samples over the W by H pixels from X, Y, untinted, row by row.
-std::vector<uint32_t> samplesOf(const TSprite& S, int X, int Y, int W, int H) {
-    TFrameSurface stamp(W, H);
-    std::fill(stamp.Bits.begin(), stamp.Bits.end(), 0u);
+// S as seen from pixel X, Y (its samples untinted), sampled into Into within the box
+// Part (of Into's pixels, from that pixel on).
+void sampleInto(TFrameSurface& Into, const TSprite& S, int X, int Y, const pixman_box32_t& Part) {
     TSprite r = S;
     r.T0 += S.M00 * X + S.M01 * Y;
     r.T1 += S.M10 * X + S.M11 * Y;
     r.Tint[0] = r.Tint[1] = r.Tint[2] = r.Alpha = 255;
-    pixman_region32_t all;
-    pixman_region32_init_rect(&all, 0, 0, unsigned(W), unsigned(H));
-    spriteRows<kBlendStore>(stamp, r, 0, 0, W, H, all);
-    pixman_region32_fini(&all);
+    pixman_region32_t part;
+    pixman_region32_init_rect(&part, Part.x1, Part.y1, unsigned(Part.x2 - Part.x1), unsigned(Part.y2 - Part.y1));
+    spriteRows<kBlendStore>(Into, r, 0, 0, Into.W, Into.H, part);
+    pixman_region32_fini(&part);
+}
+
+// S's samples over the W by H pixels from X, Y, untinted, row by row.
+std::vector<uint32_t> samplesOf(const TSprite& S, int X, int Y, int W, int H) {
+    TFrameSurface stamp(W, H);
+    std::fill(stamp.Bits.begin(), stamp.Bits.end(), 0u);
+    sampleInto(stamp, S, X, Y, pixman_box32_t{0, 0, W, H});
     return std::move(stamp.Bits);
 }
 
@@ -518,7 +524,7 @@ void TSpriteStamps::NextFrame() {
     for (auto it = turnedOf_.begin(); it != turnedOf_.end();) {
         auto t = turned_.find(it->second);
         if (t->second.Frame + 1 < frame_) {
-            turnedTexels_ -= t->second.Texels.size();
+            turnedTexels_ -= t->second.Samples->Bits.size();
             turned_.erase(t);
             it = turnedOf_.erase(it);
         } else {
@@ -529,6 +535,8 @@ void TSpriteStamps::NextFrame() {
 
 void TSpriteStamps::DrawTurned(TFrameSurface& F, const TSprite& S, const void* Texture, uint64_t Version,
                                const pixman_box32_t& Box, const pixman_box32_t& Area, pixman_region32_t& Clip) {
+    constexpr int kBlockW = 64, kBlockH = kSoftTile;
+    const int w = Box.x2 - Box.x1, h = Box.y2 - Box.y1;
     const TurnedKey key{Texture, Version, S.M00, S.M01, S.T0, S.M10, S.M11, S.T1, S.X0, S.Y0, S.X1, S.Y1,
                         Box.x1, Box.y1, Box.x2, Box.y2};
     auto it = turned_.find(key);
@@ -537,16 +545,35 @@ void TSpriteStamps::DrawTurned(TFrameSurface& F, const TSprite& S, const void* T
         auto [of, fresh] = turnedOf_.try_emplace(Pattern{Texture, Version, S.X0, S.Y0, S.X1, S.Y1}, key);
         if (!fresh) {
             auto old = turned_.find(of->second);
-            turnedTexels_ -= old->second.Texels.size();
+            turnedTexels_ -= old->second.Samples->Bits.size();
             turned_.erase(old);
             of->second = key;
         }
-        std::vector<uint32_t> t = samplesOf(S, Box.x1, Box.y1, Box.x2 - Box.x1, Box.y2 - Box.y1);
-        turnedTexels_ += t.size();
-        it = turned_.emplace(key, Turned{std::move(t), frame_}).first;
+        Turned t{std::make_unique<TFrameSurface>(w, h), {}, (w + kBlockW - 1) / kBlockW, frame_};
+        std::fill(t.Samples->Bits.begin(), t.Samples->Bits.end(), 0u);
+        t.Done.assign(std::size_t(t.Blocks) * std::size_t((h + kBlockH - 1) / kBlockH), 0);
+        turnedTexels_ += t.Samples->Bits.size();
+        it = turned_.emplace(key, std::move(t)).first;
     }
-    it->second.Frame = frame_;
+    Turned& t = it->second;
+    t.Frame = frame_;
     const pixman_box32_t area = Meet(Area, Box);
     if (area.x1 >= area.x2 || area.y1 >= area.y2) return;
-    drawCopy(F, S, it->second.Texels.data(), Box.x2 - Box.x1, Box.x1, Box.y1, area, Clip);
+    // The blocks the pixels to draw need, sampled on first need.
+    int n = 0;
+    const pixman_box32_t* rects = pixman_region32_rectangles(&Clip, &n);
+    for (int i = 0; i < n; ++i) {
+        const pixman_box32_t b = Meet(rects[i], area);
+        if (b.x1 >= b.x2 || b.y1 >= b.y2) continue;
+        for (int by = (b.y1 - Box.y1) / kBlockH; by <= (b.y2 - 1 - Box.y1) / kBlockH; ++by)
+            for (int bx = (b.x1 - Box.x1) / kBlockW; bx <= (b.x2 - 1 - Box.x1) / kBlockW; ++bx) {
+                uint8_t& done = t.Done[std::size_t(by) * std::size_t(t.Blocks) + std::size_t(bx)];
+                if (done) continue;
+                sampleInto(*t.Samples, S, Box.x1, Box.y1,
+                           pixman_box32_t{bx * kBlockW, by * kBlockH, std::min(w, (bx + 1) * kBlockW),
+                                          std::min(h, (by + 1) * kBlockH)});
+                done = 1;
+            }
+    }
+    drawCopy(F, S, t.Samples->Bits.data(), w, Box.x1, Box.y1, area, Clip);
 }

@@ -7,6 +7,7 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -53,8 +54,8 @@ public:
     // Whether S is a large slanted filtered quad over Box, drawn from a copy of its samples.
     static bool TakesTurned(const TSprite& S, const pixman_box32_t& Box);
     // Draws S over the pixels Box within Area and Clip from a copy of its samples over Box,
-    // made when a quad of the same texels and sampling was not drawn over Box in the last
-    // frame; one copy is kept of each pattern.
+    // made (where Clip first needs them) when a quad of the same texels and sampling was not
+    // drawn over Box in the last frame; one copy is kept of each pattern.
     void DrawTurned(TFrameSurface& F, const TSprite& S, const void* Texture, uint64_t Version,
                     const pixman_box32_t& Box, const pixman_box32_t& Area, pixman_region32_t& Clip);
     // Drops the copies of slanted quads drawn neither in this frame nor the last.
@@ -74,8 +75,12 @@ private:
     struct TurnedHash {
         std::size_t operator()(const TurnedKey& K) const;
     };
+    // Samples over a box, made in blocks as they are first needed (a block hidden
+    // beneath later pictures never is).
     struct Turned {
-        std::vector<uint32_t> Texels;
+        std::unique_ptr<TFrameSurface> Samples;
+        std::vector<uint8_t> Done;  // per block, row by row
+        int Blocks;                 // blocks a row
         uint64_t Frame;
     };
     std::unordered_map<TurnedKey, Turned, TurnedHash> turned_;
