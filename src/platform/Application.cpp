@@ -265,7 +265,24 @@ void TApplication::RunOnce(bool AllowSleep) {
             if (terminated_) return;
         }
     }
-    if (!frameDue && AllowSleep) CurrentClock().Sleep(1);
+    if (!frameDue && AllowSleep) CurrentClock().Sleep(idleMs());
+}
+
+// Until a millisecond before the next timer or frame is due, from where it is waited for a
+// millisecond at a time as before (so that it runs no later); 1 to 10 ms, so that window events
+// are still taken up soon.
+uint32_t TApplication::idleMs() const {
+    const uint32_t now = GetTickCount();
+    uint32_t wait = 10;
+    auto until = [&](uint32_t Last, uint32_t Period) {
+        const uint32_t gone = now - Last;
+        wait = std::min(wait, gone + 1 >= Period ? 1u : Period - gone - 1);
+    };
+    for (const TTimer* t : timers_)
+        if (t->Enabled && t->OnTimer && t->Started) until(t->LastFire, t->Interval);
+    for (const TGfxTimer* t : frameTimers_)
+        if (t->Enabled && t->OnTimer && t->Fired) until(t->LastFire, t->MaxFPS > 0 ? 1000u / uint32_t(t->MaxFPS) : 0u);
+    return std::max(wait, 1u);
 }
 
 void TApplication::Run(TFormBase* MainForm) {

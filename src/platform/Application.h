@@ -100,7 +100,8 @@ public:
     bool Initialize();
     // Runs until the main form closes or Terminate is called; then the form's OnDestroy.
     void Run(TFormBase* MainForm);
-    // One turn of the loop: drain the events, fire the due timers; sleeps when no frame was due.
+    // One turn of the loop: drain the events, fire the due timers; when no frame was due, sleeps
+    // until a timer or frame is (at most 10 ms).
     void RunOnce(bool AllowSleep = true);
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
@@ -120,6 +121,8 @@ public:
     int MouseY() const { return mouseY_; }
 
 private:
+    uint32_t idleMs() const;
+
     TFormBase* form_ = nullptr;
     bool terminated_ = false;
     std::vector<TGfxTimer*> frameTimers_;

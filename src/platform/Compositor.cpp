@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "QuadGeometry.h"
 #include "SoftwareShared.h"
@@ -62,8 +64,46 @@ void rasterQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, p
     RasterTriangle(F, B, V[0], V[2], V[3], Clip);
 }
 
+// The parts of the frame's tiles in Box and Clip whose texels (texel x + Tx, y + Ty of
+// Tex, whose texels are Data, Stride apart, for pixel x, y) are all opaque are copied;
+// the rest goes to Rest. False when no part was copied (Rest is then left as it was).
+bool copyOpaqueTiles(TFrameSurface& F, TGfxTexture& Tex, const uint32_t* Data, int Stride, int Tx, int Ty,
+                     const pixman_box32_t& Box, pixman_region32_t& Clip, pixman_region32_t& Rest) {
+    pixman_region32_t area;
+    pixman_region32_init_rect(&area, Box.x1, Box.y1, unsigned(Box.x2 - Box.x1), unsigned(Box.y2 - Box.y1));
+    pixman_region32_intersect(&area, &area, &Clip);
+    int n = 0;
+    const pixman_box32_t* rects = pixman_region32_rectangles(&area, &n);
+    std::vector<pixman_box32_t> blended;
+    bool copied = false;
+    for (int i = 0; i < n; ++i) {
+        const pixman_box32_t& b = rects[i];
+        for (int ty = b.y1 - b.y1 % kSoftTile; ty < b.y2; ty += kSoftTile) {
+            const int y0 = std::max(b.y1, ty), y1 = std::min(b.y2, ty + kSoftTile);
+            for (int tx = b.x1 - b.x1 % kSoftTile; tx < b.x2; tx += kSoftTile) {
+                const int x0 = std::max(b.x1, tx), x1 = std::min(b.x2, tx + kSoftTile);
+                if (!Tex.Opaque(x0 + Tx, y0 + Ty, x1 - x0, y1 - y0)) {
+                    blended.push_back(pixman_box32_t{x0, y0, x1, y1});
+                    continue;
+                }
+                // Over with opaque texels gives the texels.
+                for (int y = y0; y < y1; ++y)
+                    std::memcpy(F.Row(y) + x0, Data + std::size_t(y + Ty) * std::size_t(Stride) + std::size_t(x0 + Tx),
+                                std::size_t(x1 - x0) * 4);
+                copied = true;
+            }
+        }
+    }
+    pixman_region32_fini(&area);
+    if (copied) {
+        pixman_region32_fini(&Rest);
+        pixman_region32_init_rects(&Rest, blended.data(), int(blended.size()));
+    }
+    return copied;
+}
+
 void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, const pixman_box32_t& Box,
-                  pixman_region32_t& Clip) {
+                  pixman_region32_t& Clip, TSpriteStamps* Stamps) {
     TGfxTexture* tex = B.Texture;
     pixman_image_t* img = tex->Image();
     if (!img) return;
@@ -117,6 +157,14 @@ void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V,
         // of their bounds.
         TSprite sp{data, stride / 4, vx0, vy0, vx1, vy1, m00, m01, t0 + vx0, m10, m11, t1 + vy0,
                    {mul(r, a), mul(g, a), mul(b, a)}, a, B.Blend, B.Linear};
+        if (Stamps && AxisAligned(V) && TSpriteStamps::Takes(sp, CentreBox(V))) {
+            // The texel positions at the quad's left, right, top and bottom edges.
+            const bool ltr = V[0].X <= V[1].X, ttb = V[0].Y <= V[3].Y;
+            const TStampSource src{tex, tex->Version(), ltr ? sx[0] : sx[1], ltr ? sx[1] : sx[0],
+                                   ttb ? sy[0] : sy[3], ttb ? sy[3] : sy[0]};
+            return Stamps->Draw(F, sp, src, CentreBox(V), area, Clip);
+        }
+        if (Stamps && TSpriteStamps::TakesTurned(sp, Box)) return Stamps->DrawTurned(F, sp, tex, tex->Version(), Box, area, Clip);
         DrawSprite(F, sp, area.x1, area.y1, area.x2 - area.x1, area.y2 - area.y1, Clip);
         return;
     }
@@ -165,7 +213,17 @@ void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V,
         if (Component) pixman_image_set_component_alpha(m, 1);
         return m;
     };
-    if (white) {
+    if (white && translate && B.Blend == kBlendOver && a == 255 && !solidSource) {
+        // Over a pattern with translucent texels: its tiles of opaque texels are plain copies, the rest blended.
+        pixman_region32_t rest;
+        pixman_region32_init(&rest);
+        const bool copied = copyOpaqueTiles(F, *tex, data, stride / 4, vx0 - dx, vy0 - dy,
+                                            pixman_box32_t{X, Y, X + W, Y + H}, Clip, rest);
+        if (copied) pixman_image_set_clip_region32(F.Image, &rest);
+        if (!copied || pixman_region32_not_empty(&rest)) composite(PIXMAN_OP_OVER, nullptr);
+        if (copied) pixman_image_set_clip_region32(F.Image, &Clip);
+        pixman_region32_fini(&rest);
+    } else if (white) {
         pixman_image_t* m = a == 255 ? nullptr : solid(0, 0, 0, a, false);
         composite(solidSource && translate && !IsAdditive(B.Blend) ? PIXMAN_OP_SRC : PixmanOpOf(B.Blend), m);
         if (m) pixman_image_unref(m);
@@ -187,10 +245,10 @@ void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V,
 }  // namespace
 
 void DrawShape(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, int Count, const pixman_box32_t& Bounds,
-               pixman_region32_t& Clip) {
+               pixman_region32_t& Clip, TSpriteStamps* Stamps) {
     if (B.Texture) {
         if (Count == 4) {
-            texturedQuad(F, B, V, Bounds, Clip);
+            texturedQuad(F, B, V, Bounds, Clip, Stamps);
         } else {
             RasterTriangle(F, B, V[0], V[1], V[2], Clip);
         }

@@ -10,6 +10,7 @@
 
 #include "Backend.h"
 #include "FrameSurface.h"
+#include "SpriteSampler.h"
 
 // 0xAABBGGRR to a premultiplied pixman colour; Opaque ignores the alpha.
 pixman_color_t PixmanColor(uint32_t C, bool Opaque);
@@ -18,6 +19,7 @@ pixman_color_t PixmanColor(uint32_t C, bool Opaque);
 void FillFrame(TFrameSurface& F, uint32_t Color);
 
 // Draws the shape of Count vertices V (3 or 4) of batch B, within Bounds and
-// Clip; the frame's image carries Clip for the pixman paths.
+// Clip; the frame's image carries Clip for the pixman paths. Given Stamps, small scaled
+// sprites and large turned pictures are drawn from the copies it keeps.
 void DrawShape(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, int Count, const pixman_box32_t& Bounds,
-               pixman_region32_t& Clip);
+               pixman_region32_t& Clip, TSpriteStamps* Stamps = nullptr);

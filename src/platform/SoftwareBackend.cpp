@@ -10,6 +10,7 @@
 #include "Backend.h"
 #include "Compositor.h"
 #include "FrameSurface.h"
+#include "QuadGeometry.h"
 #include "SoftwareDamage.h"
 #include "SoftwareShared.h"
 #include "WindowPresenter.h"
@@ -43,7 +44,9 @@ public:
             if (b.Indices.empty()) continue;
             const uint32_t index = uint32_t(batches_.size());
             batches_.push_back(std::move(b));
-            damage_.Add(index, batches_.back());
+            TDrawBatch& x = batches_.back();
+            if (x.Texture) snap(x);
+            damage_.Add(index, x);
         }
         Batches.clear();
     }
@@ -76,6 +79,20 @@ public:
     int64_t PresentedPixels() const override { return presented_; }
 
 private:
+    // Textured quads are moved to where they are drawn (SnapTurn, SnapCopy), so that one
+    // whose pixels stay is not found changed.
+    void snap(TDrawBatch& B) {
+        const pixman_box32_t clip{std::max(0, B.Clip.Left), std::max(0, B.Clip.Top), std::min(frame_.W, B.Clip.Right),
+                                  std::min(frame_.H, B.Clip.Bottom)};
+        uint32_t first = 0;
+        for (uint8_t n : B.Shapes) {
+            if (first + n > B.Vertices.size()) break;
+            TCanvasVertex* v = B.Vertices.data() + first;
+            if (n == 4 && !(B.Linear && SnapTurn(v))) SnapCopy(v, *B.Texture, B.Blend, clip);
+            first += n;
+        }
+    }
+
     void startFrame() {
         if (open_) return;
         if (composed_) {
@@ -96,6 +113,7 @@ private:
         if (composed_) return;
         composed_ = true;
         damage_.Find(onTop_);
+        stamps_.NextFrame();
         pixman_region32_t& damage = damage_.Region();
         if (!pixman_region32_not_empty(&damage)) return;
         pixman_region32_t clip;
@@ -133,7 +151,7 @@ private:
                 FillFrame(frame_, clearColor_);
                 continue;
             }
-            DrawShape(frame_, *batch, batch->Vertices.data() + s.First, s.Count, s.Bounds, clip);
+            DrawShape(frame_, *batch, batch->Vertices.data() + s.First, s.Count, s.Bounds, clip, &stamps_);
         }
         pixman_image_set_clip_region32(frame_.Image, nullptr);
         pixman_region32_fini(&clip);
@@ -142,6 +160,7 @@ private:
     TFrameSurface frame_;
     TDamageTracker damage_;
     TWindowPresenter presenter_;
+    TSpriteStamps stamps_;
     std::vector<TDrawBatch> batches_;
     uint32_t clearColor_ = 0;
     bool open_ = false, composed_ = false, onTop_ = false, dropped_ = false;

@@ -310,10 +310,36 @@ void TDamageTracker::findCovers() {
         const int c1 = c.Box.x2 >= w_ ? cols_ - 1 : c.Box.x2 / kSoftTile - 1;
         const int r1 = c.Box.y2 >= h_ ? rows_ - 1 : c.Box.y2 / kSoftTile - 1;
         if (c0 > c1 || r0 > r1) continue;
+        const std::vector<uint8_t>* opaque = c.Texture ? &coverTiles(c, c0, c1, r0, r1) : nullptr;
+        std::size_t i = 0;
         for (int r = r0; r <= r1; ++r)
-            for (int k = c0; k <= c1; ++k) {
+            for (int k = c0; k <= c1; ++k, ++i) {
                 int32_t& o = occ_[std::size_t(r * cols_ + k)];
-                if (o < 0 && (!c.Texture || coverOpaque(c, r * cols_ + k))) o = int32_t(c.Shape);
+                if (o < 0 && (!opaque || (*opaque)[i])) o = int32_t(c.Shape);
             }
     }
+}
+
+const std::vector<uint8_t>& TDamageTracker::coverTiles(const Cover& C, int C0, int C1, int R0, int R1) {
+    const std::size_t n = std::size_t(C1 - C0 + 1) * std::size_t(R1 - R0 + 1);
+    // A pattern opaque all over its tiles needs no look at each (a moving one has a new offset every frame).
+    const int x0 = C0 * kSoftTile, y0 = R0 * kSoftTile;
+    const int x1 = std::min(w_, (C1 + 1) * kSoftTile), y1 = std::min(h_, (R1 + 1) * kSoftTile);
+    if (C.Texture->Opaque(x0 - C.Dx, y0 - C.Dy, x1 - x0, y1 - y0)) {
+        allOpaque_.assign(n, 1);
+        return allOpaque_;
+    }
+    const uint64_t version = C.Texture->Version();
+    for (const CoverTiles& t : coverTiles_)
+        if (t.Texture == C.Texture && t.Version == version && t.Dx == C.Dx && t.Dy == C.Dy && t.C0 == C0 &&
+            t.C1 == C1 && t.R0 == R0 && t.R1 == R1)
+            return t.Opaque;
+    constexpr std::size_t kKept = 8;
+    if (coverTiles_.size() < kKept) coverTiles_.emplace_back();
+    CoverTiles& t = coverTiles_[nextCoverTiles_++ % coverTiles_.size()];
+    t = CoverTiles{C.Texture, version, C.Dx, C.Dy, C0, C1, R0, R1, std::vector<uint8_t>(n)};
+    std::size_t i = 0;
+    for (int r = R0; r <= R1; ++r)
+        for (int k = C0; k <= C1; ++k) t.Opaque[i++] = coverOpaque(C, r * cols_ + k);
+    return t.Opaque;
 }

@@ -69,6 +69,16 @@ private:
         int Dx, Dy;
     };
 
+    // Which tiles of columns C0..C1, rows R0..R1 a textured cover hides (row by row):
+    // kept for the last few partly translucent covers, which mostly stay put.
+    struct CoverTiles {
+        const TGfxTexture* Texture;
+        uint64_t Version;
+        int Dx, Dy, C0, C1, R0, R1;
+        std::vector<uint8_t> Opaque;
+    };
+    const std::vector<uint8_t>& coverTiles(const Cover& C, int C0, int C1, int R0, int R1);
+
     void describe(const TDrawBatch& B, TFrameShape& S);
     void findCovers();
     bool coverOpaque(const Cover& C, int Tile);
@@ -89,6 +99,9 @@ private:
     std::vector<uint32_t> words_, prevWords_;
     std::vector<Outline> outlines_, prevOutlines_;
     std::vector<Cover> covers_;
+    std::vector<CoverTiles> coverTiles_;
+    std::size_t nextCoverTiles_ = 0;
+    std::vector<uint8_t> allOpaque_;
     // The last frame's shapes by key: an open-addressed table of the first shape
     // of each key, and for each shape the next one of the same key.
     std::vector<int32_t> slots_, sameKey_;

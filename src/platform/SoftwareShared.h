@@ -4,6 +4,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "Types.h"
@@ -17,6 +18,14 @@ constexpr int kSoftOutlineTiles = 4;
 // Upright textured quads of more pixels than this go to pixman (and, copied texel
 // for pixel, may hide what lies beneath); smaller ones to the sprite sampler.
 constexpr int64_t kSoftSamplerArea = 128 * 128;
+// Small scaled upright sprites of at most this many pixels a side are drawn from copies
+// resampled once for each size; the copies hold at most this many texels in all.
+constexpr int kSoftStampSide = 64;
+constexpr std::size_t kSoftStampTexels = std::size_t(1) << 19;
+// A filtered turned rectangle this many pixels across or more snaps its turn to half-pixel
+// steps; over a box of at least this many pixels it is drawn from a copy of its samples.
+constexpr float kSoftSnapTurnAcross = 64;
+constexpr int64_t kSoftTurnedArea = 64 * 64;
 // A shape matches one of the last frame's at most this many shapes after the last match.
 constexpr int32_t kSoftMatchReach = 512;
 // Texel columns the sampler weighs once for an upright bilinear row, at most.

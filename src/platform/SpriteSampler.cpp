@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "QuadGeometry.h"
 #include "SoftwareShared.h"
 
 namespace {
+
+// Not a blend: the untinted samples are stored as they are, alpha and all (for the stamps).
+constexpr int kBlendStore = 3;
 
 // llround without the library call: x minus its truncation is exact, so the
 // halves round away from zero just the same.
@@ -97,7 +101,15 @@ inline void spriteBlend(uint32_t* O, SpriteLanes P, const SpriteTint& T) {
     const __m128i d = N == 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(O)) : _mm_cvtsi32_si128(int(O[0]));
     const __m128i s = _mm_srli_epi16(_mm_mullo_epi16(P, T.Lanes), 8);
     __m128i r;
-    if constexpr (Blend == kBlendOpaque) {
+    if constexpr (Blend == kBlendStore) {
+        r = _mm_packus_epi16(s, s);
+        if constexpr (N == 2) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(O), r);
+        } else {
+            O[0] = uint32_t(_mm_cvtsi128_si32(r));
+        }
+        return;
+    } else if constexpr (Blend == kBlendOpaque) {
         r = _mm_packus_epi16(s, s);
     } else if constexpr (IsAdditive(Blend)) {
         r = _mm_adds_epu8(d, _mm_packus_epi16(s, s));
@@ -170,6 +182,10 @@ template <int Blend, int N>
 inline void spriteBlend(uint32_t* O, SpriteLanes L, const SpriteTint& T) {
     for (int i = 0; i < N; ++i) {
         const uint32_t p = L.P[i];
+        if constexpr (Blend == kBlendStore) {
+            O[i] = p;
+            continue;
+        }
         if (p == 0) continue;
         const uint32_t sr = ((p >> 16 & 0xFF) * T.R) >> 8, sg = ((p >> 8 & 0xFF) * T.G) >> 8, sb = ((p & 0xFF) * T.B) >> 8;
         uint32_t dr = O[i] >> 16 & 0xFF, dg = O[i] >> 8 & 0xFF, db = O[i] & 0xFF;
@@ -196,6 +212,36 @@ inline SpriteSample spriteFilter(SpriteTexels Top, SpriteTexels Bottom, uint32_t
     return spriteFilter(left, right, Wx);
 }
 
+// N texels T blended one for one into the pixels from O on (a texel of 0 leaves its pixel as it was).
+template <int Blend>
+inline void blendRun(uint32_t* O, const uint32_t* T, int N, const SpriteTint& Tint) {
+    int x = 0;
+    for (; x + 1 < N; x += 2)
+        if ((T[x] | T[x + 1]) != 0) spriteBlend<Blend, 2>(O + x, spriteLanes(spriteTexels(T + x)), Tint);
+    if (x < N && T[x] != 0) spriteBlend<Blend, 1>(O + x, spriteLanes(spriteTexels(T[x], 0)), Tint);
+}
+
+SpriteTint tintOf(const TSprite& S) {
+    const uint32_t tints[4] = {S.Tint[0] + (S.Tint[0] >> 7), S.Tint[1] + (S.Tint[1] >> 7),
+                               S.Tint[2] + (S.Tint[2] >> 7), S.Alpha + (S.Alpha >> 7)};
+    return SpriteTint(tints);
+}
+
+// The texels of a W-wide copy placed at X, Y blended one for one into the pixels of Area inside Clip.
+template <int Blend>
+void copyRows(TFrameSurface& F, const TSprite& S, const uint32_t* Texels, int W, int X, int Y,
+              const pixman_box32_t& Area, pixman_region32_t& Clip) {
+    const SpriteTint tint = tintOf(S);
+    const auto [rectsFrom, rectsTo] = RowsOf(Clip, Area.y1, Area.y2);
+    for (const pixman_box32_t* rc = rectsFrom; rc != rectsTo; ++rc) {
+        const int xa = std::max(Area.x1, rc->x1), xb = std::min(Area.x2, rc->x2);
+        const int ya = std::max(Area.y1, rc->y1), yb = std::min(Area.y2, rc->y2);
+        if (xa >= xb) continue;
+        for (int y = ya; y < yb; ++y)
+            blendRun<Blend>(F.Row(y) + xa, Texels + std::size_t(y - Y) * std::size_t(W) + std::size_t(xa - X), xb - xa, tint);
+    }
+}
+
 template <int Blend>
 void spriteRows(TFrameSurface& F, const TSprite& S, int X, int Y, int W, int H, pixman_region32_t& Clip) {
     const auto [rectsFrom, rectsTo] = RowsOf(Clip, Y, Y + H);
@@ -203,9 +249,7 @@ void spriteRows(TFrameSurface& F, const TSprite& S, int X, int Y, int W, int H, 
         if (x < S.X0 || y < S.Y0 || x >= S.X1 || y >= S.Y1) return 0;
         return S.Texels[std::size_t(y) * std::size_t(S.Stride) + std::size_t(x)];
     };
-    const uint32_t tints[4] = {S.Tint[0] + (S.Tint[0] >> 7), S.Tint[1] + (S.Tint[1] >> 7),
-                               S.Tint[2] + (S.Tint[2] >> 7), S.Alpha + (S.Alpha >> 7)};
-    const SpriteTint tint(tints);
+    const SpriteTint tint = tintOf(S);
     // 16.16 fixed point, offset so that every position in reach is positive.
     constexpr int64_t kBias = int64_t(1) << 30;
     const int64_t du = roundHalfAway(S.M00 * 65536.0), dv = roundHalfAway(S.M10 * 65536.0);
@@ -342,9 +386,7 @@ void spriteRows(TFrameSurface& F, const TSprite& S, int X, int Y, int W, int H, 
                 if (iv < S.Y0 || iv >= S.Y1) continue;
                 const int a = std::max(from, from + S.X0 - iu), b = std::min(to, from + S.X1 - iu);
                 const uint32_t* t = S.Texels + std::size_t(iv) * std::size_t(S.Stride) + std::size_t(iu - from + a);
-                int x = a;
-                for (; x + 1 < b; x += 2, t += 2) spriteBlend<Blend, 2>(d + x, spriteLanes(spriteTexels(t)), tint);
-                if (x < b) spriteBlend<Blend, 1>(d + x, spriteLanes(spriteTexels(t[0], 0)), tint);
+                if (a < b) blendRun<Blend>(d + a, t, b - a, tint);
             } else if (nearest && dv == 0) {
                 nearestRow.template operator()<true>(d, from, to, fu, fv);
             } else if (nearest) {
@@ -369,4 +411,169 @@ void DrawSprite(TFrameSurface& F, const TSprite& S, int X, int Y, int W, int H, 
         case kBlendAdd: return spriteRows<kBlendAdd>(F, S, X, Y, W, H, Clip);
         default: return spriteRows<kBlendOver>(F, S, X, Y, W, H, Clip);
     }
+}
+
+bool TSpriteStamps::Takes(const TSprite& S, const pixman_box32_t& Box) {
+    return S.Linear && S.M01 == 0 && S.M10 == 0 && (std::fabs(S.M00) != 1 || std::fabs(S.M11) != 1) &&
+           Box.x2 - Box.x1 <= kSoftStampSide && Box.y2 - Box.y1 <= kSoftStampSide && Box.x1 < Box.x2 && Box.y1 < Box.y2;
+}
+
+namespace {
+
+uint64_t mix(uint64_t H, uint64_t V) { return (H ^ (V + 0x9E3779B97F4A7C15ull + (H << 6) + (H >> 2))) * 0xFF51AFD7ED558CCDull; }
+
+uint64_t bits(double D) {
+    uint64_t u;
+    std::memcpy(&u, &D, 8);
+    return u;
+}
+
+uint64_t pair(int A, int B) { return uint64_t(uint32_t(A)) << 32 | uint32_t(B); }
+
+// S as seen from pixel X, Y (its samples untinted), sampled into Into within the box
+// Part (of Into's pixels, from that pixel on).
+void sampleInto(TFrameSurface& Into, const TSprite& S, int X, int Y, const pixman_box32_t& Part) {
+    TSprite r = S;
+    r.T0 += S.M00 * X + S.M01 * Y;
+    r.T1 += S.M10 * X + S.M11 * Y;
+    r.Tint[0] = r.Tint[1] = r.Tint[2] = r.Alpha = 255;
+    pixman_region32_t part;
+    pixman_region32_init_rect(&part, Part.x1, Part.y1, unsigned(Part.x2 - Part.x1), unsigned(Part.y2 - Part.y1));
+    spriteRows<kBlendStore>(Into, r, 0, 0, Into.W, Into.H, part);
+    pixman_region32_fini(&part);
+}
+
+// S's samples over the W by H pixels from X, Y, untinted, row by row.
+std::vector<uint32_t> samplesOf(const TSprite& S, int X, int Y, int W, int H) {
+    TFrameSurface stamp(W, H);
+    std::fill(stamp.Bits.begin(), stamp.Bits.end(), 0u);
+    sampleInto(stamp, S, X, Y, pixman_box32_t{0, 0, W, H});
+    return std::move(stamp.Bits);
+}
+
+// Texels (W wide, its first at X, Y) blended one for one over Area as S's samples would be.
+void drawCopy(TFrameSurface& F, const TSprite& S, const uint32_t* Texels, int W, int X, int Y,
+              const pixman_box32_t& Area, pixman_region32_t& Clip) {
+    switch (S.Blend) {
+        case kBlendOpaque: return copyRows<kBlendOpaque>(F, S, Texels, W, X, Y, Area, Clip);
+        case kBlendAdd: return copyRows<kBlendAdd>(F, S, Texels, W, X, Y, Area, Clip);
+        default: return copyRows<kBlendOver>(F, S, Texels, W, X, Y, Area, Clip);
+    }
+}
+
+}  // namespace
+
+std::size_t TSpriteStamps::Hash::operator()(const Key& K) const {
+    uint64_t h = mix(reinterpret_cast<uintptr_t>(K.Texture), K.Version);
+    h = mix(h, bits(K.U0));
+    h = mix(h, bits(K.U1));
+    h = mix(h, bits(K.V0));
+    h = mix(h, bits(K.V1));
+    return std::size_t(mix(h, pair(K.W, K.H)));
+}
+
+void TSpriteStamps::Draw(TFrameSurface& F, const TSprite& S, const TStampSource& Source, const pixman_box32_t& Box,
+                         const pixman_box32_t& Area, pixman_region32_t& Clip) {
+    const int w = Box.x2 - Box.x1, h = Box.y2 - Box.y1;
+    const Key key{Source.Texture, Source.Version, Source.U0, Source.U1, Source.V0, Source.V1, w, h};
+    auto it = stamps_.find(key);
+    if (it == stamps_.end()) {
+        // A bounded store: the sizes in use come back soon after a clear.
+        if (texels_ + std::size_t(w) * std::size_t(h) > kSoftStampTexels) {
+            stamps_.clear();
+            texels_ = 0;
+        }
+        // The pattern sampled over a quad of exactly w by h pixels at the origin.
+        TSprite r = S;
+        r.M00 = (Source.U1 - Source.U0) / w;
+        r.M01 = 0;
+        r.T0 = Source.U0;
+        r.M10 = 0;
+        r.M11 = (Source.V1 - Source.V0) / h;
+        r.T1 = Source.V0;
+        std::vector<uint32_t> t = samplesOf(r, 0, 0, w, h);
+        texels_ += t.size();
+        it = stamps_.emplace(key, std::move(t)).first;
+    }
+    // Its texels one for one over Box, tinted and blended as the samples would be.
+    const pixman_box32_t area = Meet(Area, Box);
+    if (area.x1 >= area.x2 || area.y1 >= area.y2) return;
+    drawCopy(F, S, it->second.data(), w, Box.x1, Box.y1, area, Clip);
+}
+
+std::size_t TSpriteStamps::TurnedHash::operator()(const TurnedKey& K) const {
+    uint64_t h = mix(reinterpret_cast<uintptr_t>(K.Texture), K.Version);
+    for (double d : {K.M00, K.M01, K.T0, K.M10, K.M11, K.T1}) h = mix(h, bits(d));
+    h = mix(h, pair(K.X0, K.Y0));
+    h = mix(h, pair(K.X1, K.Y1));
+    h = mix(h, pair(K.Bx1, K.By1));
+    return std::size_t(mix(h, pair(K.Bx2, K.By2)));
+}
+
+bool TSpriteStamps::TakesTurned(const TSprite& S, const pixman_box32_t& Box) {
+    return S.Linear && (S.M01 != 0 || S.M10 != 0) && int64_t(Box.x2 - Box.x1) * (Box.y2 - Box.y1) >= kSoftTurnedArea;
+}
+
+std::size_t TSpriteStamps::PatternHash::operator()(const Pattern& P) const {
+    const uint64_t h = mix(mix(reinterpret_cast<uintptr_t>(P.Texture), P.Version), pair(P.X0, P.Y0));
+    return std::size_t(mix(h, pair(P.X1, P.Y1)));
+}
+
+void TSpriteStamps::NextFrame() {
+    ++frame_;
+    for (auto it = turnedOf_.begin(); it != turnedOf_.end();) {
+        auto t = turned_.find(it->second);
+        if (t->second.Frame + 1 < frame_) {
+            turnedTexels_ -= t->second.Samples->Bits.size();
+            turned_.erase(t);
+            it = turnedOf_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TSpriteStamps::DrawTurned(TFrameSurface& F, const TSprite& S, const void* Texture, uint64_t Version,
+                               const pixman_box32_t& Box, const pixman_box32_t& Area, pixman_region32_t& Clip) {
+    constexpr int kBlockW = 64, kBlockH = kSoftTile;
+    const int w = Box.x2 - Box.x1, h = Box.y2 - Box.y1;
+    const TurnedKey key{Texture, Version, S.M00, S.M01, S.T0, S.M10, S.M11, S.T1, S.X0, S.Y0, S.X1, S.Y1,
+                        Box.x1, Box.y1, Box.x2, Box.y2};
+    auto it = turned_.find(key);
+    if (it == turned_.end()) {
+        // The pattern's copy of another turn or place goes.
+        auto [of, fresh] = turnedOf_.try_emplace(Pattern{Texture, Version, S.X0, S.Y0, S.X1, S.Y1}, key);
+        if (!fresh) {
+            auto old = turned_.find(of->second);
+            turnedTexels_ -= old->second.Samples->Bits.size();
+            turned_.erase(old);
+            of->second = key;
+        }
+        Turned t{std::make_unique<TFrameSurface>(w, h), {}, (w + kBlockW - 1) / kBlockW, frame_};
+        std::fill(t.Samples->Bits.begin(), t.Samples->Bits.end(), 0u);
+        t.Done.assign(std::size_t(t.Blocks) * std::size_t((h + kBlockH - 1) / kBlockH), 0);
+        turnedTexels_ += t.Samples->Bits.size();
+        it = turned_.emplace(key, std::move(t)).first;
+    }
+    Turned& t = it->second;
+    t.Frame = frame_;
+    const pixman_box32_t area = Meet(Area, Box);
+    if (area.x1 >= area.x2 || area.y1 >= area.y2) return;
+    // The blocks the pixels to draw need, sampled on first need.
+    int n = 0;
+    const pixman_box32_t* rects = pixman_region32_rectangles(&Clip, &n);
+    for (int i = 0; i < n; ++i) {
+        const pixman_box32_t b = Meet(rects[i], area);
+        if (b.x1 >= b.x2 || b.y1 >= b.y2) continue;
+        for (int by = (b.y1 - Box.y1) / kBlockH; by <= (b.y2 - 1 - Box.y1) / kBlockH; ++by)
+            for (int bx = (b.x1 - Box.x1) / kBlockW; bx <= (b.x2 - 1 - Box.x1) / kBlockW; ++bx) {
+                uint8_t& done = t.Done[std::size_t(by) * std::size_t(t.Blocks) + std::size_t(bx)];
+                if (done) continue;
+                sampleInto(*t.Samples, S, Box.x1, Box.y1,
+                           pixman_box32_t{bx * kBlockW, by * kBlockH, std::min(w, (bx + 1) * kBlockW),
+                                          std::min(h, (by + 1) * kBlockH)});
+                done = 1;
+            }
+    }
+    drawCopy(F, S, t.Samples->Bits.data(), w, Box.x1, Box.y1, area, Clip);
 }

@@ -10,6 +10,7 @@
 
 #include "Backend.h"
 #include "DeferredDrawing.h"
+#include "SoftwareScene.h"
 #include "Texture.h"
 
 namespace {
@@ -46,13 +47,8 @@ TDrawBatch rect(TGfxTexture* T, float X, float Y, float W, float H, uint32_t Col
 
 // A W by H rectangle about (Cx, Cy) turned by Degrees.
 TDrawBatch turned(TGfxTexture* T, float Cx, float Cy, float W, float H, double Degrees) {
-    const double a = Degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
-    const float d[4][2] = {{-W / 2, -H / 2}, {W / 2, -H / 2}, {W / 2, H / 2}, {-W / 2, H / 2}};
     float p[4][2];
-    for (int i = 0; i < 4; ++i) {
-        p[i][0] = float(Cx + d[i][0] * c - d[i][1] * s);
-        p[i][1] = float(Cy + d[i][0] * s + d[i][1] * c);
-    }
+    TurnedCorners(Cx, Cy, W, H, Degrees * M_PI / 180, p);
     return quad(T, p);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "SoftwareScene.h"
 #include "Texture.h"
 
 namespace {
@@ -100,15 +101,7 @@ TEST(SoftwareBackendQuads, SmallQuadsGiveTheSamePixelsWhereverTheirRunsStart) {
                     for (int i : {0, 1, 2, 0, 2, 3}) all.Indices.push_back(first + i);
                     all.Shapes.push_back(4);
                 }
-                auto draw = [&](std::vector<TDrawBatch> Batches) {
-                    std::unique_ptr<TDrawBackend> b = CreateSoftwareBackend(nullptr, kW, kH, false);
-                    b->Begin(0xFF336699u, true);
-                    b->Submit(Batches);
-                    std::vector<uint32_t> frame;
-                    b->ReadFrame(frame);
-                    b->Present();
-                    return frame;
-                };
+                auto draw = [&](std::vector<TDrawBatch> Batches) { return DrawnFrame(std::move(Batches), kW, kH, 0xFF336699u); };
                 std::vector<TDrawBatch> strips;
                 for (int x0 = 0, width = 1; x0 < kW; x0 += width, width += 2) {
                     strips.push_back(all);
