@@ -183,4 +183,22 @@ TEST_F(SoftwareWindow, FullScreenTheWindowDoesNotFollowLeavesTheWindowAsItWas) {
     EXPECT_EQ(w, 1024);
 }
 
+// Full screen asked for while the window was hidden: on showing, SDL takes the
+// display's size while a window system without a manager keeps the window's.
+TEST_F(SoftwareWindow, AWindowShownInFullScreenTheWindowSystemDidNotCarryOutKeepsItsRealSize) {
+    const std::vector<uint32_t> frame = draw();
+    SDL_SetWindowSize(window, 1024, 768);  // the size SDL takes when it shows the window
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    FollowRealWindowSize(window, keepsItsSize);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    scribble();
+    draw();
+    EXPECT_EQ(wrong(frame, 0, 0), 0);
+    EXPECT_EQ(click(120, 220).x, 120);
+}
+
 }  // namespace
