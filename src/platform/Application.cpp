@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "Keys.h"
 #include "Types.h"
+#include "WindowMode.h"
 
 TApplication& Application() {
     static TApplication app;
@@ -35,7 +36,10 @@ bool TFormBase::CreateWindowHandle() {
 }
 
 void TFormBase::Show() {
-    if (window_) SDL_ShowWindow(window_);
+    if (!window_) return;
+    SDL_ShowWindow(window_);
+    // Full screen asked for while hidden is carried out only now, where the window system does.
+    FollowRealWindowSize(window_);
 }
 
 void TFormBase::ApplyPosition() {

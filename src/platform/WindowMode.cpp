@@ -30,14 +30,18 @@ bool RealWindowSize(SDL_Window* W, int& Width, int& Height) {
 #endif
 }
 
-void SetWindowMode(SDL_Window* Window, bool Windowed, TWindowSizeQuery Query) {
-    if (!Window) return;
-    SDL_SetWindowFullscreen(Window, Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void FollowRealWindowSize(SDL_Window* Window, TWindowSizeQuery Query) {
     int realW = 0, realH = 0, w = 0, h = 0;
-    if (!Query || !Query(Window, realW, realH) || realW <= 0 || realH <= 0) return;
+    if (!Window || !Query || !Query(Window, realW, realH) || realW <= 0 || realH <= 0) return;
     SDL_GetWindowSize(Window, &w, &h);
     if (w == realW && h == realH) return;
     // The window system did not follow (no window manager): SDL is told the size the window has.
-    if (!Windowed) SDL_SetWindowFullscreen(Window, 0);
+    if (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(Window, 0);
     SDL_SetWindowSize(Window, realW, realH);
+}
+
+void SetWindowMode(SDL_Window* Window, bool Windowed, TWindowSizeQuery Query) {
+    if (!Window) return;
+    SDL_SetWindowFullscreen(Window, Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    FollowRealWindowSize(Window, Query);
 }

@@ -14,3 +14,8 @@ bool RealWindowSize(SDL_Window* Window, int& Width, int& Height);
 // leaves the window at another size than SDL then takes, the window stays a
 // window of its real size.
 void SetWindowMode(SDL_Window* Window, bool Windowed, TWindowSizeQuery Query = RealWindowSize);
+
+// Where SDL takes another size for the window than the window system gives it
+// (full screen asked for while the window was hidden, then shown without a
+// window manager), the window becomes a window of its real size.
+void FollowRealWindowSize(SDL_Window* Window, TWindowSizeQuery Query = RealWindowSize);

@@ -75,6 +75,18 @@ struct SoftwareWindow : ::testing::Test {
     void scribble() {
         SDL_FillRect(surface(), nullptr, 0x00FF00FFu);
     }
+    // A window of the frame's size, not full screen, showing the frame whole and taking clicks where it is drawn.
+    void expectPlainWindow(const std::vector<uint32_t>& Frame) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, kW);
+        EXPECT_EQ(h, kH);
+        EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+        scribble();
+        draw();
+        EXPECT_EQ(wrong(Frame, 0, 0), 0);
+        EXPECT_EQ(click(120, 220).x, 120);
+    }
     void windowEvent(Uint8 What) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -158,15 +170,7 @@ TEST_F(SoftwareWindow, FullScreenTheWindowDoesNotFollowLeavesTheWindowAsItWas) {
     const std::vector<uint32_t> frame = draw();
     SDL_SetWindowSize(window, 1024, 768);  // the size SDL takes on such a request
     SetWindowMode(window, false, keepsItsSize);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    EXPECT_EQ(w, kW);
-    EXPECT_EQ(h, kH);
-    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
-    scribble();
-    draw();
-    EXPECT_EQ(wrong(frame, 0, 0), 0);
-    EXPECT_EQ(click(120, 220).x, 120);
+    expectPlainWindow(frame);
     // Windowed again: exactly the windowed picture.
     SetWindowMode(window, true, keepsItsSize);
     draw();
@@ -179,8 +183,19 @@ TEST_F(SoftwareWindow, FullScreenTheWindowDoesNotFollowLeavesTheWindowAsItWas) {
     };
     SDL_SetWindowSize(window, 1024, 768);
     SetWindowMode(window, true, follows);
+    int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     EXPECT_EQ(w, 1024);
+}
+
+// Full screen asked for while the window was hidden: on showing, SDL takes the
+// display's size while a window system without a manager keeps the window's.
+TEST_F(SoftwareWindow, AWindowShownInFullScreenTheWindowSystemDidNotCarryOutKeepsItsRealSize) {
+    const std::vector<uint32_t> frame = draw();
+    SDL_SetWindowSize(window, 1024, 768);  // the size SDL takes when it shows the window
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    FollowRealWindowSize(window, keepsItsSize);
+    expectPlainWindow(frame);
 }
 
 }  // namespace
