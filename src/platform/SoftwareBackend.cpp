@@ -13,14 +13,15 @@
 #include "QuadGeometry.h"
 #include "SoftwareDamage.h"
 #include "SoftwareShared.h"
+#include "SoftwareTexture.h"
 #include "WindowPresenter.h"
 
 namespace {
 
 class SoftwareBackend : public TDrawBackend {
 public:
-    SoftwareBackend(SDL_Window* W, int Width, int Height, bool Damage)
-        : frame_(Width, Height), damage_(Width, Height, Damage), presenter_(W, Width, Height) {}
+    SoftwareBackend(SDL_Window* W, int Width, int Height, bool Damage, bool KeepPixels)
+        : frame_(Width, Height), damage_(Width, Height, Damage), presenter_(W, Width, Height), keepPixels_(KeepPixels) {}
 
     std::string Name() const override { return "pixman software compositing"; }
     TDrawKind Kind() const override { return TDrawKind::Software; }
@@ -115,7 +116,14 @@ private:
         damage_.Find(onTop_);
         stamps_.NextFrame();
         pixman_region32_t& damage = damage_.Region();
-        if (!pixman_region32_not_empty(&damage)) return;
+        if (pixman_region32_not_empty(&damage)) draw(damage);
+        // Without keepPixels_ a texture's pixels are freed once its copy holds them.
+        if (!keepPixels_)
+            for (TDrawBatch& b : batches_)
+                if (b.Texture) FreeSoftCopied(*b.Texture);
+    }
+
+    void draw(pixman_region32_t& damage) {
         pixman_region32_t clip;
         pixman_region32_init(&clip);
         uint32_t clipBatch = UINT32_MAX;
@@ -163,13 +171,15 @@ private:
     TSpriteStamps stamps_;
     std::vector<TDrawBatch> batches_;
     uint32_t clearColor_ = 0;
+    bool keepPixels_;
     bool open_ = false, composed_ = false, onTop_ = false, dropped_ = false;
     int64_t presented_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<TDrawBackend> CreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage) {
+std::unique_ptr<TDrawBackend> CreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage,
+                                                    bool KeepPixels) {
     if (Width <= 0 || Height <= 0) return nullptr;
-    return std::make_unique<SoftwareBackend>(Window, Width, Height, Damage);
+    return std::make_unique<SoftwareBackend>(Window, Width, Height, Damage, KeepPixels);
 }
