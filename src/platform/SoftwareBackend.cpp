@@ -46,7 +46,10 @@ public:
             const uint32_t index = uint32_t(batches_.size());
             batches_.push_back(std::move(b));
             TDrawBatch& x = batches_.back();
-            if (x.Texture) snap(x);
+            if (x.Texture) {
+                if (!keepPixels_) MoveIntoSoftCopy(*x.Texture);  // its pixels become the copy drawn from
+                snap(x);
+            }
             damage_.Add(index, x);
         }
         Batches.clear();
@@ -116,14 +119,7 @@ private:
         damage_.Find(onTop_);
         stamps_.NextFrame();
         pixman_region32_t& damage = damage_.Region();
-        if (pixman_region32_not_empty(&damage)) draw(damage);
-        // Without keepPixels_ a texture's pixels are freed once its copy holds them.
-        if (!keepPixels_)
-            for (TDrawBatch& b : batches_)
-                if (b.Texture) FreeSoftCopied(*b.Texture);
-    }
-
-    void draw(pixman_region32_t& damage) {
+        if (!pixman_region32_not_empty(&damage)) return;
         pixman_region32_t clip;
         pixman_region32_init(&clip);
         uint32_t clipBatch = UINT32_MAX;

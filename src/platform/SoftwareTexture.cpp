@@ -1,6 +1,8 @@
 #include "SoftwareTexture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -13,27 +15,28 @@ inline uint32_t mulDiv255(uint32_t a, uint32_t b) {
     return (t + (t >> 8)) >> 8;
 }
 
-}  // namespace
+TSoftTexture* copyOf(TGfxTexture& T) { return static_cast<TSoftTexture*>(T.CopyFor(&kSoftCopies)); }
 
-TSoftTexture::TSoftTexture(const TGfxTexture& T) : w_(T.Width()), h_(T.Height()) { Take(T); }
+}  // namespace
 
 TSoftTexture::~TSoftTexture() {
     if (image_) pixman_image_unref(image_);
+    std::free(texels_);
 }
 
-void TSoftTexture::Take(const TGfxTexture& T) {
-    const std::span<const uint32_t> src = T.Pixels();
+void TSoftTexture::Take(const TGfxTexture& T, uint32_t* Pixels) {
     const std::size_t n = std::size_t(w_) * std::size_t(h_), words = (std::size_t(w_) + 63) / 64;
-    if (texels_.size() != n) {
+    const uint32_t* src = Pixels ? Pixels : T.Pixels().data();
+    if (Pixels || !texels_) {
         if (image_) pixman_image_unref(image_);
         image_ = nullptr;
-        texels_.assign(n, 0);
-        texels_.shrink_to_fit();
+        std::free(texels_);
+        texels_ = Pixels ? Pixels : static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
     }
     opaque_.assign(words * std::size_t(h_), 0);
     for (int y = 0; y < h_; ++y) {
-        const uint32_t* in = src.data() + std::size_t(y) * std::size_t(w_);
-        uint32_t* out = texels_.data() + std::size_t(y) * std::size_t(w_);
+        const uint32_t* in = src + std::size_t(y) * std::size_t(w_);
+        uint32_t* out = texels_ + std::size_t(y) * std::size_t(w_);
         uint64_t* bits = opaque_.data() + std::size_t(y) * words;
         for (int x = 0; x < w_; ++x) {
             const uint32_t p = in[x], a = p >> 24;
@@ -48,7 +51,7 @@ void TSoftTexture::Take(const TGfxTexture& T) {
             }
         }
     }
-    if (!image_) image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w_, h_, texels_.data(), w_ * 4);
+    if (!image_) image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w_, h_, texels_, w_ * 4);
     version_ = T.Version();
 }
 
@@ -68,7 +71,8 @@ bool TSoftTexture::Opaque(int X, int Y, int W, int H) const {
 }
 
 bool TSoftTexture::GiveBack(uint32_t* Pixels) const {
-    for (std::size_t i = 0; i < texels_.size(); ++i) {
+    const std::size_t n = std::size_t(w_) * std::size_t(h_);
+    for (std::size_t i = 0; i < n; ++i) {
         const uint32_t p = texels_[i], a = p >> 24;
         if (a == 255 || a == 0) {
             Pixels[i] = p;
@@ -81,16 +85,15 @@ bool TSoftTexture::GiveBack(uint32_t* Pixels) const {
 }
 
 TSoftTexture* SoftCopyOf(TGfxTexture& T) {
-    auto* c = static_cast<TSoftTexture*>(T.CopyFor(&kSoftCopies));
+    TSoftTexture* c = copyOf(T);
     if (c && (c->Version() == T.Version() || !T.HasPixels())) return c;
     if (!T.HasPixels() || T.Width() == 0 || T.Height() == 0) return nullptr;
-    if (c) {
-        c->Take(T);
-        return c;
+    if (!c) {
+        auto made = std::make_unique<TSoftTexture>(T);
+        c = made.get();
+        T.KeepCopy(&kSoftCopies, std::move(made));
     }
-    auto made = std::make_unique<TSoftTexture>(T);
-    c = made.get();
-    T.KeepCopy(&kSoftCopies, std::move(made));
+    c->Take(T);
     return c;
 }
 
@@ -99,8 +102,16 @@ bool SoftOpaque(TGfxTexture& T, int X, int Y, int W, int H) {
     return c && c->Opaque(X, Y, W, H);
 }
 
-void FreeSoftCopied(TGfxTexture& T) {
-    if (!T.HasPixels()) return;
-    const auto* c = static_cast<const TSoftTexture*>(T.CopyFor(&kSoftCopies));
-    if (c && c->Version() == T.Version()) T.FreePixels();
+void MoveIntoSoftCopy(TGfxTexture& T) {
+    if (!T.HasPixels() || T.Width() == 0 || T.Height() == 0) return;
+    TSoftTexture* c = copyOf(T);
+    if (c && c->Version() == T.Version()) return T.FreePixels();
+    uint32_t* pixels = T.TakePixels();
+    if (!pixels) return;  // a texture written again after its pixels were freed keeps them
+    if (!c) {
+        auto made = std::make_unique<TSoftTexture>(T);
+        c = made.get();
+        T.KeepCopy(&kSoftCopies, std::move(made));
+    }
+    c->Take(T, pixels);
 }

@@ -1,7 +1,8 @@
 // The software back ends' copy of a texture: its pixels premultiplied, the
 // pixman image over them, and a bit per texel for the opaque ones. One copy
 // serves every software back end; it is made from the texture's straight
-// pixels on first use and made again when the texture's content changes.
+// pixels on first use (or takes their memory over) and made again when the
+// texture's content changes.
 #pragma once
 
 #include <pixman.h>
@@ -13,7 +14,7 @@
 
 class TSoftTexture final : public TTextureCopy {
 public:
-    explicit TSoftTexture(const TGfxTexture& T);
+    explicit TSoftTexture(const TGfxTexture& T) : w_(T.Width()), h_(T.Height()) {}
     ~TSoftTexture() override;
     TSoftTexture(const TSoftTexture&) = delete;
     TSoftTexture& operator=(const TSoftTexture&) = delete;
@@ -28,13 +29,14 @@ public:
     // as 0, translucent ones within rounding.
     bool GiveBack(uint32_t* Pixels) const override;
 
-    // Made anew from T's pixels (T's size).
-    void Take(const TGfxTexture& T);
+    // Made anew from T's pixels, into memory of its own or (Pixels, taken from T
+    // by TakePixels) into theirs.
+    void Take(const TGfxTexture& T, uint32_t* Pixels = nullptr);
 
 private:
     int w_, h_;
     uint64_t version_ = 0;
-    std::vector<uint32_t> texels_;
+    uint32_t* texels_ = nullptr;  // malloc'd
     std::vector<uint64_t> opaque_;  // a bit per texel, rows of (w_ + 63) / 64 words
     pixman_image_t* image_ = nullptr;
 };
@@ -44,5 +46,5 @@ private:
 TSoftTexture* SoftCopyOf(TGfxTexture& T);
 // Whether the texels of the rectangle of T's software copy are all opaque (false without a copy).
 bool SoftOpaque(TGfxTexture& T, int X, int Y, int W, int H);
-// Frees T's pixels when its software copy holds them as they are now.
-void FreeSoftCopied(TGfxTexture& T);
+// Makes T's software copy in the memory of T's pixels, which T then no longer holds.
+void MoveIntoSoftCopy(TGfxTexture& T);

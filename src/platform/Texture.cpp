@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 // Versions are unique across all textures, so that a texture and its version name
 // one content even after another texture took over the memory of a freed one.
@@ -59,11 +60,12 @@ void TGfxTexture::DropCopies() {
     withCopies().erase(this);
 }
 
-void TGfxTexture::FreePixels() {
-    if (!bits_ || rewritten_) return;
-    std::free(bits_);
-    bits_ = nullptr;
+void TGfxTexture::FreePixels() { std::free(TakePixels()); }
+
+uint32_t* TGfxTexture::TakePixels() {
+    if (!bits_ || rewritten_) return nullptr;
     freed_ = true;
+    return std::exchange(bits_, nullptr);
 }
 
 uint32_t* TGfxTexture::Lock(int& Pitch) {

@@ -59,6 +59,9 @@ public:
     // Frees the pixels once a back end's copy holds them all (not those of a
     // texture written again after they were freed).
     void FreePixels();
+    // Hands the pixels over (to be freed with std::free), as FreePixels frees them;
+    // null when there are none or they are kept.
+    uint32_t* TakePixels();
 
 private:
     int width_;
