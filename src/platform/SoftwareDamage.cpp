@@ -297,7 +297,8 @@ void TDamageTracker::describe(const TDrawBatch& B, TFrameShape& S) {
 
 bool TDamageTracker::coverOpaque(const Cover& C, int Tile) {
     const int x0 = (Tile % cols_) * kSoftTile, y0 = (Tile / cols_) * kSoftTile;
-    return SoftOpaque(*C.Texture, x0 - C.Dx, y0 - C.Dy, std::min(w_, x0 + kSoftTile) - x0, std::min(h_, y0 + kSoftTile) - y0);
+    return SoftOpaque(*C.Texture, x0 - C.Dx, y0 - C.Dy, std::min(w_, x0 + kSoftTile) - x0,
+                      std::min(h_, y0 + kSoftTile) - y0);
 }
 
 void TDamageTracker::findCovers() {

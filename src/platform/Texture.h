@@ -19,7 +19,8 @@
 #include "Types.h"
 
 // A back end's drawing copy of a texture, kept with the texture and dropped
-// with it, on a device loss, or when the back end goes.
+// with it, on a device loss, or when a back end that owns it goes (the
+// software back ends' copy is theirs in common and stays).
 class TTextureCopy {
 public:
     virtual ~TTextureCopy() = default;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -43,7 +44,8 @@ TEST(Texture, PixelsStayExactlyAsWrittenWhileTheSoftwareCopyIsPremultiplied) {
     const TSoftTexture* copy = SoftCopyOf(t);
     ASSERT_NE(copy, nullptr);
     const uint32_t* drawn = pixman_image_get_data(copy->Image());
-    EXPECT_EQ(std::vector<uint32_t>(drawn, drawn + 4), (std::vector<uint32_t>{0xFF123456u, 0x80804020u, 0x01010101u, 0}));
+    EXPECT_EQ(std::vector<uint32_t>(drawn, drawn + 4),
+              (std::vector<uint32_t>{0xFF123456u, 0x80804020u, 0x01010101u, 0}));
     EXPECT_TRUE(copy->Opaque(0, 0, 1, 1));
     EXPECT_FALSE(copy->Opaque(0, 0, 2, 1));
     for (int round = 0; round < 3; ++round) {
@@ -91,7 +93,7 @@ TEST(Texture, PixelsFreedOnceCopiedComeBackForAWriterAndStay) {
     px[3] = 0xFFFFFFFFu;
     t.Unlock();
     const std::vector<uint32_t> third = draw(*b, t);
-    EXPECT_EQ(std::vector<uint32_t>(third.begin(), third.begin() + 3), std::vector<uint32_t>(second.begin(), second.begin() + 3));
+    EXPECT_TRUE(std::equal(third.begin(), third.begin() + 3, second.begin()));
     EXPECT_EQ(third[3], 0xFFFFFFFFu);
 }
 
