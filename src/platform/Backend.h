@@ -73,5 +73,8 @@ public:
 std::unique_ptr<TDrawBackend> CreateRendererBackend(SDL_Window* Window, int Width, int Height, bool VSync,
                                                     const std::string& Driver, bool KeepPixels);
 // pixman into a Width by Height frame presented on Window's surface (or kept
-// only in memory when Window is null). Without Damage every frame is redrawn whole.
-std::unique_ptr<TDrawBackend> CreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage = true);
+// only in memory when Window is null). Without Damage every frame is redrawn
+// whole. KeepPixels leaves the textures' pixels in memory once the software
+// copy drawn from holds them (that copy serves every software back end).
+std::unique_ptr<TDrawBackend> CreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage = true,
+                                                    bool KeepPixels = true);

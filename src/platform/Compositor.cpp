@@ -7,6 +7,7 @@
 
 #include "QuadGeometry.h"
 #include "SoftwareShared.h"
+#include "SoftwareTexture.h"
 #include "SpriteSampler.h"
 #include "Texture.h"
 #include "TriangleRaster.h"
@@ -67,7 +68,7 @@ void rasterQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, p
 // The parts of the frame's tiles in Box and Clip whose texels (texel x + Tx, y + Ty of
 // Tex, whose texels are Data, Stride apart, for pixel x, y) are all opaque are copied;
 // the rest goes to Rest. False when no part was copied (Rest is then left as it was).
-bool copyOpaqueTiles(TFrameSurface& F, TGfxTexture& Tex, const uint32_t* Data, int Stride, int Tx, int Ty,
+bool copyOpaqueTiles(TFrameSurface& F, const TSoftTexture& Tex, const uint32_t* Data, int Stride, int Tx, int Ty,
                      const pixman_box32_t& Box, pixman_region32_t& Clip, pixman_region32_t& Rest) {
     pixman_region32_t area;
     pixman_region32_init_rect(&area, Box.x1, Box.y1, unsigned(Box.x2 - Box.x1), unsigned(Box.y2 - Box.y1));
@@ -105,8 +106,9 @@ bool copyOpaqueTiles(TFrameSurface& F, TGfxTexture& Tex, const uint32_t* Data, i
 void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V, const pixman_box32_t& Box,
                   pixman_region32_t& Clip, TSpriteStamps* Stamps) {
     TGfxTexture* tex = B.Texture;
-    pixman_image_t* img = tex->Image();
-    if (!img) return;
+    const TSoftTexture* soft = SoftCopyOf(*tex);
+    if (!soft) return;
+    pixman_image_t* img = soft->Image();
     const uint32_t col = V[0].Color;
     if (V[1].Color != col || V[2].Color != col || V[3].Color != col) return rasterQuad(F, B, V, Clip);
     const TQuadTexels q = QuadTexels(*tex, V);
@@ -150,7 +152,7 @@ void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V,
     }
     auto mul = [](uint32_t x, uint32_t y) { return (x * y + 127) / 255; };
     const bool small = int64_t(area.x2 - area.x1) * (area.y2 - area.y1) <= kSoftSamplerArea || !AxisAligned(V);
-    if (small && !(opaque && !tex->Opaque(vx0, vy0, vw, vh))) {
+    if (small && !(opaque && !soft->Opaque(vx0, vy0, vw, vh))) {
         // Small quads (particles, glyphs) are sampled here directly: pixman's set-up
         // per call costs more than their few pixels. So are slanted ones: this
         // sampler visits only the pixels each row of the pattern reaches, pixman all
@@ -170,7 +172,7 @@ void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V,
     }
     uint32_t* origin = data + std::size_t(vy0) * std::size_t(stride / 4) + std::size_t(vx0);
     // An opaque copy, or a blended one of a pattern without a translucent texel, is a plain copy.
-    const bool opaqueTexels = tex->Opaque(vx0, vy0, vw, vh);
+    const bool opaqueTexels = soft->Opaque(vx0, vy0, vw, vh);
     // An opaque copy shows the texels' own colours, translucent or not: the slow path.
     if (opaque && !opaqueTexels) return rasterQuad(F, B, V, Clip);
     const bool solidSource = opaque || (B.Blend == kBlendOver && a == 255 && opaqueTexels);
@@ -217,7 +219,7 @@ void texturedQuad(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex* V,
         // Over a pattern with translucent texels: its tiles of opaque texels are plain copies, the rest blended.
         pixman_region32_t rest;
         pixman_region32_init(&rest);
-        const bool copied = copyOpaqueTiles(F, *tex, data, stride / 4, vx0 - dx, vy0 - dy,
+        const bool copied = copyOpaqueTiles(F, *soft, data, stride / 4, vx0 - dx, vy0 - dy,
                                             pixman_box32_t{X, Y, X + W, Y + H}, Clip, rest);
         if (copied) pixman_image_set_clip_region32(F.Image, &rest);
         if (!copied || pixman_region32_not_empty(&rest)) composite(PIXMAN_OP_OVER, nullptr);

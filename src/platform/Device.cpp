@@ -209,7 +209,8 @@ bool TGfxDevice::Initialize() {
     if (!backend_) {
         // The window surface is then presented without GL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        backend_ = SoftwareBackend ? SoftwareBackend(w, Width, Height) : CreateSoftwareBackend(w, Width, Height);
+        backend_ = SoftwareBackend ? SoftwareBackend(w, Width, Height)
+                                   : CreateSoftwareBackend(w, Width, Height, true, false);
     }
     if (!backend_) return false;
     if (!told) {

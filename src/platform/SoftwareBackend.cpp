@@ -13,14 +13,15 @@
 #include "QuadGeometry.h"
 #include "SoftwareDamage.h"
 #include "SoftwareShared.h"
+#include "SoftwareTexture.h"
 #include "WindowPresenter.h"
 
 namespace {
 
 class SoftwareBackend : public TDrawBackend {
 public:
-    SoftwareBackend(SDL_Window* W, int Width, int Height, bool Damage)
-        : frame_(Width, Height), damage_(Width, Height, Damage), presenter_(W, Width, Height) {}
+    SoftwareBackend(SDL_Window* W, int Width, int Height, bool Damage, bool KeepPixels)
+        : frame_(Width, Height), damage_(Width, Height, Damage), presenter_(W, Width, Height), keepPixels_(KeepPixels) {}
 
     std::string Name() const override { return "pixman software compositing"; }
     TDrawKind Kind() const override { return TDrawKind::Software; }
@@ -45,7 +46,10 @@ public:
             const uint32_t index = uint32_t(batches_.size());
             batches_.push_back(std::move(b));
             TDrawBatch& x = batches_.back();
-            if (x.Texture) snap(x);
+            if (x.Texture) {
+                if (!keepPixels_) MoveIntoSoftCopy(*x.Texture);  // its pixels become the copy drawn from
+                snap(x);
+            }
             damage_.Add(index, x);
         }
         Batches.clear();
@@ -163,13 +167,15 @@ private:
     TSpriteStamps stamps_;
     std::vector<TDrawBatch> batches_;
     uint32_t clearColor_ = 0;
+    bool keepPixels_;
     bool open_ = false, composed_ = false, onTop_ = false, dropped_ = false;
     int64_t presented_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<TDrawBackend> CreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage) {
+std::unique_ptr<TDrawBackend> CreateSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage,
+                                                    bool KeepPixels) {
     if (Width <= 0 || Height <= 0) return nullptr;
-    return std::make_unique<SoftwareBackend>(Window, Width, Height, Damage);
+    return std::make_unique<SoftwareBackend>(Window, Width, Height, Damage, KeepPixels);
 }

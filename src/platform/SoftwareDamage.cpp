@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "QuadGeometry.h"
+#include "SoftwareTexture.h"
 #include "Texture.h"
 
 namespace {
@@ -296,7 +297,8 @@ void TDamageTracker::describe(const TDrawBatch& B, TFrameShape& S) {
 
 bool TDamageTracker::coverOpaque(const Cover& C, int Tile) {
     const int x0 = (Tile % cols_) * kSoftTile, y0 = (Tile / cols_) * kSoftTile;
-    return C.Texture->Opaque(x0 - C.Dx, y0 - C.Dy, std::min(w_, x0 + kSoftTile) - x0, std::min(h_, y0 + kSoftTile) - y0);
+    return SoftOpaque(*C.Texture, x0 - C.Dx, y0 - C.Dy, std::min(w_, x0 + kSoftTile) - x0,
+                      std::min(h_, y0 + kSoftTile) - y0);
 }
 
 void TDamageTracker::findCovers() {
@@ -325,7 +327,7 @@ const std::vector<uint8_t>& TDamageTracker::coverTiles(const Cover& C, int C0, i
     // A pattern opaque all over its tiles needs no look at each (a moving one has a new offset every frame).
     const int x0 = C0 * kSoftTile, y0 = R0 * kSoftTile;
     const int x1 = std::min(w_, (C1 + 1) * kSoftTile), y1 = std::min(h_, (R1 + 1) * kSoftTile);
-    if (C.Texture->Opaque(x0 - C.Dx, y0 - C.Dy, x1 - x0, y1 - y0)) {
+    if (SoftOpaque(*C.Texture, x0 - C.Dx, y0 - C.Dy, x1 - x0, y1 - y0)) {
         allOpaque_.assign(n, 1);
         return allOpaque_;
     }

@@ -1,13 +1,13 @@
 // Textures: one copy of each picture's pixels. Writers lock the pixels as
 // 0xAARRGGBB (blue in the low byte, not premultiplied) into the texture's
-// store; a back end that draws a texture derives its own drawing copy from
-// it. The renderer back end keeps an uploaded texture (a TTextureCopy of its
-// own) and, unless told to keep them, frees the pixels afterwards. The
-// software back end's copy is the store itself, premultiplied in place on
-// first use: readers then get straight pixels worked out from it
-// (translucent ones within rounding, the same on every read) and the next
-// writer gets them back straight. A texture whose pixels are gone is rebuilt
-// from its source after a device loss.
+// store, and readers get them as written; a back end that draws a texture
+// derives its own drawing copy from it (a TTextureCopy: the renderer's
+// uploaded texture, the software back ends' premultiplied pixels) and, unless
+// told to keep them, frees the pixels once its copy holds them. A writer that
+// locks a texture whose pixels are gone gets them back from a copy that can
+// give them (cleared otherwise), and the texture keeps its pixels from then
+// on. A texture whose pixels are gone is rebuilt from its source after a
+// device loss.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +18,17 @@
 
 #include "Types.h"
 
-typedef union pixman_image pixman_image_t;
-
 // A back end's drawing copy of a texture, kept with the texture and dropped
-// with it, on a device loss, or when the back end goes.
+// with it, on a device loss, or when a back end that owns it goes (the
+// software back ends' copy is theirs in common and stays).
 class TTextureCopy {
 public:
     virtual ~TTextureCopy() = default;
+    // Writes the texture's straight pixels as this copy holds them; false when it cannot.
+    virtual bool GiveBack(uint32_t* Pixels) const {
+        (void)Pixels;
+        return false;
+    }
 };
 
 class TGfxTexture {
@@ -41,9 +45,8 @@ public:
     // content changed for every back end.
     uint32_t* Lock(int& Pitch);
     void Unlock();
-    // The pixels, straight alpha (empty once a renderer took them over), valid
-    // until the texture is next locked or drawn. Reading them leaves every
-    // drawing copy as it is.
+    // The pixels as written (empty once a back end's copy took them over),
+    // valid until they are freed.
     std::span<const uint32_t> Pixels() const;
     bool HasPixels() const { return bits_ != nullptr; }
     // Grows on every change of the content; no two textures share one.
@@ -54,29 +57,20 @@ public:
     void KeepCopy(const void* Owner, std::unique_ptr<TTextureCopy> Copy);
     // Drops every back end's copy (device lost).
     void DropCopies();
-    // Frees the pixels once a back end's copy holds them all.
+    // Frees the pixels once a back end's copy holds them all (not those of a
+    // texture written again after they were freed).
     void FreePixels();
-
-    // The software back end's view: premultiplied a8r8g8b8 over the same memory.
-    pixman_image_t* Image();
-    // True when every pixel of the rectangle is fully opaque.
-    bool Opaque(int X, int Y, int W, int H);
+    // Hands the pixels over (to be freed with std::free), as FreePixels frees them;
+    // null when there are none or they are kept.
+    uint32_t* TakePixels();
 
 private:
-    void premultiply();
-    void unpremultiplyInto(uint32_t* Out) const;
-    void dropImage();
-
     int width_;
     int height_;
-    uint32_t* bits_ = nullptr;     // the store
-    bool premultiplied_ = false;  // the store is the software back end's copy
-    // Straight pixels worked out from that copy for readers, of content version readVersion_.
-    mutable std::vector<uint32_t> read_;
-    mutable uint64_t readVersion_ = 0;
-    pixman_image_t* image_ = nullptr;
+    uint32_t* bits_ = nullptr;  // the store
+    bool freed_ = false;        // a back end's copy took the pixels over
+    bool rewritten_ = false;    // locked again after that: keeps its pixels
     uint64_t version_;
-    std::vector<uint64_t> opaque_;  // a bit per texel: opaque
     std::vector<std::pair<const void*, std::unique_ptr<TTextureCopy>>> copies_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "QuadGeometry.h"
 #include "SoftwareShared.h"
+#include "SoftwareTexture.h"
 #include "Texture.h"
 
 void RasterTriangle(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex& P0, const TCanvasVertex& P1,
@@ -13,8 +14,9 @@ void RasterTriangle(TFrameSurface& F, const TDrawBatch& B, const TCanvasVertex& 
     const uint32_t* texels = nullptr;
     int tw = 0, th = 0, tstride = 0;
     if (B.Texture) {
-        pixman_image_t* img = B.Texture->Image();
-        if (!img) return;
+        const TSoftTexture* soft = SoftCopyOf(*B.Texture);
+        if (!soft) return;
+        pixman_image_t* img = soft->Image();
         texels = pixman_image_get_data(img);
         tw = B.Texture->Width();
         th = B.Texture->Height();

@@ -348,8 +348,9 @@ TEST(GfxImages, DeviceNotices) {
     EXPECT_EQ(images.Count(), 0);
 }
 
-// A renderer that took the pixels over: after a device loss the pictures and
-// the font pages are read again from the archive, not from a kept copy.
+// A back end (the renderer, the software one) that took the pixels over:
+// after a device loss the pictures and the font pages are read again from the
+// archive, not from a kept copy, and draw as before.
 TEST(GfxImages, TexturesWithoutTheirPixelsAreRebuiltFromTheArchive) {
     TempDir dir;
     FontRecordSource font;
@@ -359,35 +360,47 @@ TEST(GfxImages, TexturesWithoutTheirPixelsAreRebuiltFromTheArchive) {
     w.Add("pic", kArchiveImage, WriteImageRecord(SolidPatterns(1, 4, 4, 4, 4)));
     w.Add("Face", kArchiveFont, WriteFontRecord(font));
     ASSERT_TRUE(w.Save(dir.File("a.zqk")));
-    TGfxDb db(dir.File("a.zqk"));
-    TGfxImages images;
-    TGfxFonts fonts;
-    ASSERT_TRUE(images.LoadFromGfxDb(db));
-    ASSERT_TRUE(fonts.LoadFromGfxDb(db));
-    TGfxImage* img = images.Image("pic");
-    TGfxImage* page = fonts.Font("Face") ? fonts.Font("Face")->Image.get() : nullptr;
-    ASSERT_TRUE(img && page);
-    const uint32_t before = texel(*img, 0, 3, 3), pageBefore = texel(*page, 0, 9, 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("upload", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    std::unique_ptr<TDrawBackend> r = CreateRendererBackend(window, 16, 16, false, "software", false);
-    ASSERT_NE(r, nullptr);
-    for (TGfxImage* i : {img, page}) {
-        std::vector<TDrawBatch> batches{QuadBatch(i->Texture(0), 0, 0, 4, 4)};
-        r->Begin(0xFF000000u, true);
-        r->Submit(batches);
-        EXPECT_FALSE(i->Texture(0)->HasPixels());  // one copy: the renderer's
+    for (bool software : {false, true}) {
+        TGfxDb db(dir.File("a.zqk"));
+        TGfxImages images;
+        TGfxFonts fonts;
+        ASSERT_TRUE(images.LoadFromGfxDb(db));
+        ASSERT_TRUE(fonts.LoadFromGfxDb(db));
+        TGfxImage* img = images.Image("pic");
+        TGfxImage* page = fonts.Font("Face") ? fonts.Font("Face")->Image.get() : nullptr;
+        ASSERT_TRUE(img && page);
+        const uint32_t before = texel(*img, 0, 3, 3), pageBefore = texel(*page, 0, 9, 1);
+        std::unique_ptr<TDrawBackend> r = software ? CreateSoftwareBackend(nullptr, 16, 16, true, false)
+                                                   : CreateRendererBackend(window, 16, 16, false, "software", false);
+        ASSERT_NE(r, nullptr);
+        auto draw = [&](TGfxImage* I) {
+            std::vector<TDrawBatch> batches{QuadBatch(I->Texture(0), 0, 0, 4, 4)};
+            r->Begin(0xFF000000u, true);
+            r->Submit(batches);
+            std::vector<uint32_t> frame;
+            r->ReadFrame(frame);
+            r->Present();
+            return frame;
+        };
+        std::vector<std::vector<uint32_t>> frames;
+        for (TGfxImage* i : {img, page}) {
+            frames.push_back(draw(i));
+            EXPECT_FALSE(i->Texture(0)->HasPixels()) << software;  // one copy: the back end's
+        }
+        EXPECT_TRUE(images.HandleNotice(msgDeviceLost));
+        EXPECT_TRUE(fonts.HandleNotice(msgDeviceLost));
+        EXPECT_TRUE(images.HandleNotice(msgDeviceReset));
+        EXPECT_TRUE(fonts.HandleNotice(msgDeviceReset));
+        EXPECT_EQ(img->State(), tsReady);
+        EXPECT_EQ(page->State(), tsReady);
+        EXPECT_EQ(texel(*img, 0, 3, 3), before) << software;
+        EXPECT_EQ(texel(*page, 0, 9, 1), pageBefore) << software;
+        EXPECT_EQ(draw(img), frames[0]) << software;
+        EXPECT_EQ(draw(page), frames[1]) << software;
     }
-    EXPECT_TRUE(images.HandleNotice(msgDeviceLost));
-    EXPECT_TRUE(fonts.HandleNotice(msgDeviceLost));
-    EXPECT_TRUE(images.HandleNotice(msgDeviceReset));
-    EXPECT_TRUE(fonts.HandleNotice(msgDeviceReset));
-    EXPECT_EQ(img->State(), tsReady);
-    EXPECT_EQ(page->State(), tsReady);
-    EXPECT_EQ(texel(*img, 0, 3, 3), before);
-    EXPECT_EQ(texel(*page, 0, 9, 1), pageBefore);
-    r.reset();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -20,6 +20,7 @@
 #include "FrameSurface.h"
 #include "QuadGeometry.h"
 #include "SoftwareScene.h"
+#include "SoftwareTexture.h"
 #include "SpriteSampler.h"
 #include "Texture.h"
 
@@ -242,7 +243,7 @@ TEST(SoftwareCopies, OpaqueTilesOfABlendedPictureAreCopiesOfIt) {
     // The picture blended over all of what lay beneath, by pixman itself.
     std::vector<uint32_t> expect = beneath;
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, expect.data(), kW * 4);
-    pixman_image_composite32(PIXMAN_OP_OVER, picture.Image(), nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+    pixman_image_composite32(PIXMAN_OP_OVER, SoftCopyOf(picture)->Image(), nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
     pixman_image_unref(dst);
     int differ = 0;
     for (std::size_t i = 0; i < both.size(); ++i) differ += (both[i] & 0xFFFFFF) != (expect[i] & 0xFFFFFF);

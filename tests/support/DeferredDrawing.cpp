@@ -105,7 +105,7 @@ private:
 }  // namespace
 
 std::unique_ptr<TDrawBackend> MakeSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage) {
-    std::unique_ptr<TDrawBackend> real = CreateSoftwareBackend(Window, Width, Height, Damage);
+    std::unique_ptr<TDrawBackend> real = CreateSoftwareBackend(Window, Width, Height, Damage, false);
     if (!real || !g_deferred) return real;
     return std::make_unique<DeferredBackend>(std::move(real));
 }

@@ -15,7 +15,8 @@ struct SDL_Window;
 // Whether back ends made from now on defer their drawing (off by default).
 void SetDrawingDeferred(bool On);
 bool DrawingDeferred();
-// CreateSoftwareBackend, deferring while deferral is on.
+// CreateSoftwareBackend freeing the textures' pixels once copied, as the game's
+// does, deferring while deferral is on.
 std::unique_ptr<TDrawBackend> MakeSoftwareBackend(SDL_Window* Window, int Width, int Height, bool Damage = true);
 // Has Device make its software back ends with MakeSoftwareBackend.
 void MakeSoftwareBackendsThroughDeferral(TGfxDevice& Device);
