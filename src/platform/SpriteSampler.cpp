@@ -131,6 +131,39 @@ inline void spriteBlend(uint32_t* O, SpriteLanes P, const SpriteTint& T) {
         O[0] = uint32_t(_mm_cvtsi128_si32(r));
     }
 }
+
+// Four texels T modulated by the tint and blended one for one into the pixels from O on, as
+// spriteBlend does two at a time.
+template <int Blend>
+inline void spriteBlend4(uint32_t* O, const uint32_t* T, const SpriteTint& Tn) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(O));
+    const __m128i slo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, z), Tn.Lanes), 8);
+    const __m128i shi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, z), Tn.Lanes), 8);
+    __m128i r;
+    if constexpr (Blend == kBlendStore) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(O), _mm_packus_epi16(slo, shi));
+        return;
+    } else if constexpr (Blend == kBlendOpaque) {
+        r = _mm_packus_epi16(slo, shi);
+    } else if constexpr (IsAdditive(Blend)) {
+        r = _mm_adds_epu8(d, _mm_packus_epi16(slo, shi));
+    } else {
+        auto over = [z](__m128i S, __m128i D) {
+            const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(S, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128i x = _mm_add_epi16(_mm_mullo_epi16(D, _mm_sub_epi16(_mm_set1_epi16(255), sa)), _mm_set1_epi16(127));
+            const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(1)), 8);
+            return _mm_add_epi16(S, q);
+        };
+        r = _mm_packus_epi16(over(slo, _mm_unpacklo_epi8(d, z)), over(shi, _mm_unpackhi_epi8(d, z)));
+    }
+    r = _mm_or_si128(r, _mm_set1_epi32(int(0xFF000000u)));
+    // A texel of 0 leaves its pixel as it was.
+    const __m128i keep = _mm_cmpeq_epi32(t, z);
+    r = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(O), r);
+}
 #else
 struct SpriteTexels {
     uint32_t Q[2];
@@ -204,6 +237,12 @@ inline void spriteBlend(uint32_t* O, SpriteLanes L, const SpriteTint& T) {
         O[i] = 0xFF000000u | dr << 16 | dg << 8 | db;
     }
 }
+
+template <int Blend>
+inline void spriteBlend4(uint32_t* O, const uint32_t* T, const SpriteTint& Tn) {
+    spriteBlend<Blend, 2>(O, spriteLanes(spriteTexels(T)), Tn);
+    spriteBlend<Blend, 2>(O + 2, spriteLanes(spriteTexels(T + 2)), Tn);
+}
 #endif
 
 inline SpriteSample spriteFilter(SpriteTexels Top, SpriteTexels Bottom, uint32_t Wx, SpriteRowWeights Wy) {
@@ -216,6 +255,8 @@ inline SpriteSample spriteFilter(SpriteTexels Top, SpriteTexels Bottom, uint32_t
 template <int Blend>
 inline void blendRun(uint32_t* O, const uint32_t* T, int N, const SpriteTint& Tint) {
     int x = 0;
+    for (; x + 3 < N; x += 4)
+        if ((T[x] | T[x + 1] | T[x + 2] | T[x + 3]) != 0) spriteBlend4<Blend>(O + x, T + x, Tint);
     for (; x + 1 < N; x += 2)
         if ((T[x] | T[x + 1]) != 0) spriteBlend<Blend, 2>(O + x, spriteLanes(spriteTexels(T + x)), Tint);
     if (x < N && T[x] != 0) spriteBlend<Blend, 1>(O + x, spriteLanes(spriteTexels(T[x], 0)), Tint);
