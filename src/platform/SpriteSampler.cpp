@@ -94,6 +94,15 @@ struct SpriteTint {
     }
 };
 
+// Modulated samples S (16 bits a channel) over pixels D (the same): S + D * (255 - S's alpha) / 255.
+inline __m128i spriteOver(__m128i S, __m128i D) {
+    const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(S, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    // (d * inv + 127) / 255, as (x + x / 256 + 1) / 256: the same below 65536.
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(D, _mm_sub_epi16(_mm_set1_epi16(255), sa)), _mm_set1_epi16(127));
+    const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(1)), 8);
+    return _mm_add_epi16(S, q);
+}
+
 // The samples modulated by the tint and blended into N pixels: 0 opaque, 1 over, 2 add.
 template <int Blend, int N>
 inline void spriteBlend(uint32_t* O, SpriteLanes P, const SpriteTint& T) {
@@ -114,12 +123,7 @@ inline void spriteBlend(uint32_t* O, SpriteLanes P, const SpriteTint& T) {
     } else if constexpr (IsAdditive(Blend)) {
         r = _mm_adds_epu8(d, _mm_packus_epi16(s, s));
     } else {
-        const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        // (d * inv + 127) / 255, as (x + x / 256 + 1) / 256: the same below 65536.
-        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), _mm_sub_epi16(_mm_set1_epi16(255), sa)),
-                                        _mm_set1_epi16(127));
-        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(1)), 8);
-        r = _mm_packus_epi16(_mm_add_epi16(s, q), z);
+        r = _mm_packus_epi16(spriteOver(s, _mm_unpacklo_epi8(d, z)), z);
     }
     r = _mm_or_si128(r, _mm_set1_epi32(int(0xFF000000u)));
     // A sample of 0 leaves its pixel as it was.
@@ -150,13 +154,7 @@ inline void spriteBlend4(uint32_t* O, const uint32_t* T, const SpriteTint& Tn) {
     } else if constexpr (IsAdditive(Blend)) {
         r = _mm_adds_epu8(d, _mm_packus_epi16(slo, shi));
     } else {
-        auto over = [z](__m128i S, __m128i D) {
-            const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(S, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-            const __m128i x = _mm_add_epi16(_mm_mullo_epi16(D, _mm_sub_epi16(_mm_set1_epi16(255), sa)), _mm_set1_epi16(127));
-            const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(1)), 8);
-            return _mm_add_epi16(S, q);
-        };
-        r = _mm_packus_epi16(over(slo, _mm_unpacklo_epi8(d, z)), over(shi, _mm_unpackhi_epi8(d, z)));
+        r = _mm_packus_epi16(spriteOver(slo, _mm_unpacklo_epi8(d, z)), spriteOver(shi, _mm_unpackhi_epi8(d, z)));
     }
     r = _mm_or_si128(r, _mm_set1_epi32(int(0xFF000000u)));
     // A texel of 0 leaves its pixel as it was.
