@@ -159,25 +159,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < manager.Count(); ++i) live += manager.Items(i)->Alive;
 
     std::vector<double> update, soft, batched, naive;
-    // The software back end: a whole frame, composed and presented.
-    device.OnRender = [&](TGfxDevice*) { manager.Draw(0, 0); };
-    for (int f = 0; f < frames; ++f) {
-        auto t0 = Clock::now();
-        manager.Update(0.01f);
-        update.push_back(msSince(t0));
-        t0 = Clock::now();
-        device.Render(0xFF000000u, true);
-        device.Flip();
-        soft.push_back(msSince(t0));
-    }
-    const std::string softName = device.Backend()->Name();
-    // SDL's renderer on a second window, in the device's place.
+    // SDL's renderer on a second window, in the device's place, first.
     SDL_Window* second = SDL_CreateWindow("bench", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
     auto sdl = second ? CreateRendererBackend(second, 800, 600, false, renderer, true) : nullptr;
     if (!sdl) return 1;
     SDL_Renderer* r = SDL_GetRenderer(second);  // to wait for its drawing
     const std::string sdlName = sdl->Name();
     auto mine = device.SwapBackend(std::move(sdl));
+    device.OnRender = [&](TGfxDevice*) { manager.Draw(0, 0); };
     for (int f = 0; f < frames; ++f) {
         manager.Update(0.01f);
         const auto t0 = Clock::now();
@@ -199,6 +188,20 @@ int main(int argc, char** argv) {
     device.OnRender = nullptr;
     device.SwapBackend(std::move(mine));
     SDL_DestroyWindow(second);
+    // The software back end: a whole frame, composed and presented. It runs
+    // last: once it has drawn a texture, the texture's pixels are its copy and
+    // a renderer has none left to upload.
+    device.OnRender = [&](TGfxDevice*) { manager.Draw(0, 0); };
+    for (int f = 0; f < frames; ++f) {
+        auto t0 = Clock::now();
+        manager.Update(0.01f);
+        update.push_back(msSince(t0));
+        t0 = Clock::now();
+        device.Render(0xFF000000u, true);
+        device.Flip();
+        soft.push_back(msSince(t0));
+    }
+    const std::string softName = device.Backend()->Name();
 
     const Stats u = stats(update), sw = stats(soft), d = stats(batched), n = stats(naive);
     std::printf("software_back_end: %s\n", softName.c_str());
