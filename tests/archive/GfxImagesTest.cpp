@@ -377,13 +377,7 @@ TEST(GfxImages, TexturesWithoutTheirPixelsAreRebuiltFromTheArchive) {
                                                    : CreateRendererBackend(window, 16, 16, false, "software", false);
         ASSERT_NE(r, nullptr);
         auto draw = [&](TGfxImage* I) {
-            std::vector<TDrawBatch> batches{QuadBatch(I->Texture(0), 0, 0, 4, 4)};
-            r->Begin(0xFF000000u, true);
-            r->Submit(batches);
-            std::vector<uint32_t> frame;
-            r->ReadFrame(frame);
-            r->Present();
-            return frame;
+            return DrawnFrame({QuadBatch(I->Texture(0), 0, 0, 4, 4)}, 16, 16, 0xFF000000u, r.get());
         };
         std::vector<std::vector<uint32_t>> frames;
         for (TGfxImage* i : {img, page}) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "QuadBatch.h"
 
 // The corners (top-left, top-right, bottom-right, bottom-left) of a W by H
 // rectangle about (Cx, Cy) turned by Radians, clockwise on screen.
@@ -17,18 +18,4 @@ inline void TurnedCorners(float Cx, float Cy, float W, float H, double Radians, 
         P[i][0] = float(Cx + d[i][0] * c - d[i][1] * s);
         P[i][1] = float(Cy + d[i][0] * s + d[i][1] * c);
     }
-}
-
-// One frame of Batches over a clear to Clear, through Backend, or through a
-// software back end of W by H that redraws it whole.
-inline std::vector<uint32_t> DrawnFrame(std::vector<TDrawBatch> Batches, int W, int H, uint32_t Clear,
-                                        TDrawBackend* Backend = nullptr) {
-    std::unique_ptr<TDrawBackend> own;
-    if (!Backend) Backend = (own = CreateSoftwareBackend(nullptr, W, H, false)).get();
-    Backend->Begin(Clear, true);
-    Backend->Submit(Batches);
-    std::vector<uint32_t> frame;
-    Backend->ReadFrame(frame);
-    Backend->Present();
-    return frame;
 }

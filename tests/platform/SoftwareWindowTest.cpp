@@ -12,6 +12,7 @@
 
 #include "Backend.h"
 #include "DeferredDrawing.h"
+#include "QuadBatch.h"
 #include "WindowMode.h"
 
 namespace {
@@ -47,13 +48,8 @@ struct SoftwareWindow : ::testing::Test {
 
     // A grey field with a red square at (SquareX, 200); the frame drawn.
     std::vector<uint32_t> draw(float SquareX = 100) {
-        std::vector<TDrawBatch> s{solid(0, 0, kW, kH, 0xFF808080u), solid(SquareX, 200, 40, 40, 0xFF0000FFu)};
-        back->Begin(0xFF000000u, true);
-        back->Submit(s);
-        std::vector<uint32_t> frame;
-        back->ReadFrame(frame);
-        back->Present();
-        return frame;
+        return DrawnFrame({solid(0, 0, kW, kH, 0xFF808080u), solid(SquareX, 200, 40, 40, 0xFF0000FFu)}, kW, kH,
+                          0xFF000000u, back.get());
     }
     SDL_Surface* surface() { return SDL_GetWindowSurface(window); }
     uint32_t shown(int X, int Y) {

@@ -24,13 +24,7 @@ void write(TGfxTexture& T, const std::vector<uint32_t>& Pixels) {
 }
 
 std::vector<uint32_t> draw(TDrawBackend& B, TGfxTexture& T) {
-    std::vector<TDrawBatch> batches{QuadBatch(&T, 0, 0, T.Width(), 1)};
-    B.Begin(0xFF808080u, true);
-    B.Submit(batches);
-    std::vector<uint32_t> frame;
-    B.ReadFrame(frame);
-    B.Present();
-    return frame;
+    return DrawnFrame({QuadBatch(&T, 0, 0, T.Width(), 1)}, T.Width(), 1, 0xFF808080u, &B);
 }
 
 // Drawing a texture leaves its pixels exactly as written, translucent ones
